@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "app/ErrorReport.h"
+
+namespace penumbrix {
+
+QString formatReport(const QString& description, const QString& location, int label) {
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
+           QString::number(label) +
+           QStringLiteral("\r\rPlease email screenshot of this message to ") +
+           QLatin1String(kSupportEmail);
+}
+
+void GuardedProcedure::report(const AppError& error, int label) {
+    ++m_reports;
+    m_sink.showReport(formatReport(error.description(), m_location, label));
+}
+
+void GuardedProcedure::reportCurrent(int label) {
+    try {
+        throw;
+    } catch (const AppError& e) {
+        report(e, label);
+    } catch (const std::bad_alloc&) {
+        report(AppError(err::kOutOfMemory), label);
+    } catch (const std::exception& e) {
+        report(AppError(err::kInvalidCall, QString::fromUtf8(e.what())), label);
+    } catch (...) {
+        report(AppError(err::kInvalidCall), label);
+    }
+}
+
+}  // namespace penumbrix

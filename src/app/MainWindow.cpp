@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+#include "app/MainWindow.h"
+
+#include "app/AppTitle.h"
+#include "app/ProgressBar.h"
+#include "filelist/FileListModel.h"
+#include "platform/EventPump.h"
+#include "platform/QtDialogs.h"
+#include "util/PathHelpers.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace penumbrix {
+
+namespace {
+constexpr int kClientWidthTwips = 8040;
+constexpr int kClientHeightTwips = 7410;
+constexpr char kListTooltip[] =
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+    "window to reveal full names.";
+constexpr char kAddFilesTitle[] = "Add File(s) - Hold Ctrl to select multiple files";
+constexpr char kAddFilesFilter[] =
+    "Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)"
+    " (*.bmp *.dib *.gif *.jpg *.jpeg *.wmf *.emf *.ico *.cur)";
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("Form1"));
+    m_appTitle = appTitleFor(QString::fromLatin1(kProductName));
+    if (m_services.dialogs) {
+        m_dialogs = m_services.dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>(this, [this] { return m_appTitle; });
+        m_dialogs = m_ownDialogs.get();
+    }
+    if (m_services.pump) {
+        m_pump = m_services.pump;
+    } else {
+        m_ownPump = std::make_unique<QtEventPump>();
+        m_pump = m_ownPump.get();
+    }
+    if (!m_services.terminate) m_services.terminate = [] { std::exit(0); };
+    buildLayout();
+    setWindowTitle(m_appTitle);
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::twips(int value) const {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    return static_cast<int>(std::lround(value * dpi / 1440.0));
+}
+
+void MainWindow::buildLayout() {
+    const auto place = [this](QWidget* w, const char* name, int l, int t, int wd, int h) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(twips(l), twips(t), twips(wd), twips(h));
+    };
+    QFont windowFont(QStringLiteral("Arial"), 9);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPointSizeF(11.25);
+    buttonFont.setBold(true);
+
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_list = new FileListModel(this);
+    m_listView = new QTreeView(this);
+    m_listView->setModel(m_list);
+    m_listView->setRootIsDecorated(false);
+    m_listView->setUniformRowHeights(true);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->header()->setStretchLastSection(false);
+    m_listView->setToolTip(QString::fromLatin1(kListTooltip));
+    place(m_listView, "ListView1", 120, 120, 7800, 2535);
+    m_listView->setColumnWidth(0, twips(7000));
+
+    const auto button = [&](const char* name, const char* caption, int l, int t, int w, int h,
+                            QWidget* parent) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+        b->setFont(buttonFont);
+        place(b, name, l, t, w, h);
+        return b;
+    };
+    m_pushButton4 = button("PushButton4", "Add Image File(s)", 120, 2750, 3840, 405, this);
+    m_pushButton1 =
+        button("PushButton1", "Add All Image Files In Folder", 4080, 2750, 3840, 405, this);
+    m_pushButton3 = button("PushButton3", "Clear List", 120, 3260, 3840, 405, this);
+    m_pushButton5 = button("PushButton5", "Load Sample/Example Files", 4080, 3260, 3840, 405, this);
+
+    const auto frame = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+        auto* f = new QGroupBox(QString::fromLatin1(caption), this);
+        f->setAutoFillBackground(true);
+        f->setPalette(white);
+        place(f, name, l, t, w, h);
+        return f;
+    };
+    m_frame2 = frame("Frame2", "Shadow Thickness (1 - 100)", 120, 3735, 7800, 825);
+    m_text1 = new QLineEdit(QStringLiteral("10"), m_frame2);
+    place(m_text1, "Text1", 240, 300, 7245, 345);
+
+    m_frame1 = frame("Frame1", "Save Options", 120, 4620, 7800, 735);
+    m_option2 = new QRadioButton(QStringLiteral("Save As JPG"), m_frame1);
+    place(m_option2, "Option2", 240, 320, 1725, 240);
+    m_option1 = new QRadioButton(QStringLiteral("Save As BMP"), m_frame1);
+    place(m_option1, "Option1", 2040, 320, 1725, 240);
+    for (QRadioButton* o : {m_option1, m_option2}) {
+        o->setAutoFillBackground(true);
+        o->setPalette(white);
+    }
+    m_option2->setChecked(true);
+
+    m_frame3 = frame("Frame3", "Save Results To This Folder", 120, 5430, 7800, 810);
+    m_text2 = new QLineEdit(m_frame3);
+    place(m_text2, "Text2", 240, 300, 6660, 345);
+    m_pushButton7 = button("PushButton7", "...", 6960, 300, 600, 345, m_frame3);
+
+    m_pushButton2 = button("PushButton2", "Start Adding", 120, 6360, 7800, 405, this);
+    m_progress = new ProgressBar(this);
+    m_progress->setText(QString::fromLatin1(batchtext::kIdleProgress));
+    place(m_progress, "ProgressBar1", 120, 6885, 7800, 405);
+
+    // The work surface of the original design; never shown.
+    m_creator = new QLabel(this);
+    place(m_creator, "Creator", 3240, 0, 495, 480);
+    m_creator->hide();
+
+    setTabOrder(m_listView, m_option1);
+    setTabOrder(m_option1, m_option2);
+    setTabOrder(m_option2, m_text1);
+    setTabOrder(m_text1, m_pushButton4);
+    setTabOrder(m_pushButton4, m_pushButton1);
+    setTabOrder(m_pushButton1, m_pushButton2);
+    setTabOrder(m_pushButton2, m_pushButton3);
+    setTabOrder(m_pushButton3, m_pushButton5);
+    setTabOrder(m_pushButton5, m_text2);
+    setTabOrder(m_text2, m_pushButton7);
+
+    connect(m_pushButton2, &QPushButton::clicked, this, [this] { startAdding(); });
+    connect(m_pushButton4, &QPushButton::clicked, this, [this] { addImageFiles(); });
+
+    setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void MainWindow::setPointerMode(PointerMode mode) {
+    m_pointerMode = mode;
+    if (mode == PointerMode::Busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void MainWindow::startAdding() {
+    ++m_commandDepth;
+    runBatch(*this, *this, *this, *m_pump);
+    --m_commandDepth;
+}
+
+void MainWindow::addImageFiles() {
+    const OpenFilesResult result = m_dialogs->openFiles(QString::fromLatin1(kAddFilesTitle),
+                                                        QString::fromLatin1(kAddFilesFilter));
+    if (result.fileName.isEmpty()) return;
+    const QStringList parts = result.fileName.split(QChar(u'\0'));
+    if (parts.size() == 1) {
+        m_list->addFileRow(parts.front());
+        return;
+    }
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        m_list->addFileRow(collapseDoubledSeparators(parts.front() + kNativeSeparator + parts[i]));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // A command that lets events through would otherwise resume after the window is gone.
+    if (m_commandDepth > 0) m_services.terminate();
+}
+
+QString MainWindow::widthText() const { return m_text1->text(); }
+QString MainWindow::outputFolderText() const { return m_text2->text(); }
+bool MainWindow::bmpSelected() const { return m_option1->isChecked(); }
+int MainWindow::rowCount() const { return m_list->count(); }
+QString MainWindow::rowText(int row) const { return m_list->rowText(row); }
+
+void MainWindow::checkFailed(const QString& message) {
+    m_dialogs->showMessage(message, QString(), MessageIcon::None);
+}
+
+void MainWindow::setBusy(bool busy) {
+    setPointerMode(busy ? PointerMode::Busy : PointerMode::Default);
+}
+
+void MainWindow::setProgressValue(double percent) {
+    m_progress->setValue(static_cast<int>(std::nearbyint(percent)));
+}
+
+void MainWindow::setProgressText(const QString& text) { m_progress->setText(text); }
+
+void MainWindow::done() {
+    m_dialogs->showMessage(QString::fromLatin1(batchtext::kDone), QString(), MessageIcon::None);
+}
+
+void MainWindow::showReport(const QString& text) {
+    m_dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+}
+
+}  // namespace penumbrix

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+#include "cli/CliApp.h"
+
+#include "app/ErrorReport.h"
+#include "app/SettingsStore.h"
+#include "platform/EventPump.h"
+#include "shadow/BatchRun.h"
+#include "util/PathHelpers.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace penumbrix {
+
+namespace {
+
+void print(std::FILE* f, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+    std::fflush(f);
+}
+
+// Reports use CR LF and CR CR; a terminal wants plain line feeds.
+QString plainLines(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+bool readBool(const QString& text, bool fallback) {
+    const QString t = text.trimmed();
+    if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v != 0 : fallback;
+}
+
+QString desktopFolder() {
+    const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return desk.isEmpty() ? QString() : withTrailingSeparator(desk);
+}
+
+class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
+  public:
+    CliRun(QString width, QString folder, bool bmp, QStringList rows, std::FILE* out,
+           std::FILE* err, bool progress)
+        : m_width(std::move(width)),
+          m_folder(std::move(folder)),
+          m_bmp(bmp),
+          m_rows(std::move(rows)),
+          m_out(out),
+          m_err(err),
+          m_progress(progress) {}
+
+    QString widthText() const override { return m_width; }
+    QString outputFolderText() const override { return m_folder; }
+    bool bmpSelected() const override { return m_bmp; }
+    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    QString rowText(int row) const override { return m_rows.value(row - 1); }
+
+    void checkFailed(const QString& message) override {
+        m_checkFailed = true;
+        print(m_err, message + QLatin1Char('\n'));
+    }
+    void setBusy(bool) override {}
+    void setProgressValue(double percent) override { m_percent = percent; }
+    void setProgressText(const QString& text) override {
+        if (m_progress && text != QLatin1String(batchtext::kIdleProgress))
+            print(m_err,
+                  QStringLiteral("[%1%] ").arg(qRound(m_percent), 3) + text + QLatin1Char('\n'));
+    }
+    void done() override {
+        print(m_out, QString::fromLatin1(batchtext::kDone) + QLatin1Char('\n'));
+    }
+    void showReport(const QString& text) override {
+        ++m_reports;
+        print(m_err, plainLines(text) + QLatin1Char('\n'));
+    }
+
+    bool checkFailedFlag() const { return m_checkFailed; }
+    int reports() const { return m_reports; }
+
+  private:
+    QString m_width;
+    QString m_folder;
+    bool m_bmp;
+    QStringList m_rows;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    bool m_progress;
+    double m_percent = 0;
+    bool m_checkFailed = false;
+    int m_reports = 0;
+};
+
+}  // namespace
+
+QStringList rowsForPath(const QString& path, const QString& extension) {
+    const QFileInfo info(path);
+    if (!info.isDir()) return {path};
+    const QString pattern =
+        extension.isEmpty() ? QStringLiteral("*") : QStringLiteral("*.") + extension;
+    QDir dir(path);
+    QStringList rows;
+    const QStringList names =
+        dir.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names)
+        rows << collapseDoubledSeparators(withTrailingSeparator(path) + name);
+    return rows;
+}
+
+int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std::FILE* err,
+           bool progressToTerminal) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Adds a soft grey drop shadow to images, as the Penumbrix window does."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption width(
+        QStringLiteral("width"),
+        QStringLiteral("Shadow width, 1 to 100 (default: stored, else 30)."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("Output format: bmp or jpg (default: stored, else jpg)."),
+        QStringLiteral("bmp|jpg"));
+    const QCommandLineOption output(
+        QStringLiteral("output"),
+        QStringLiteral("Output folder (default: stored, else the desktop)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption ext(
+        QStringLiteral("ext"),
+        QStringLiteral("Expand folders to files named *.EXT (default: every file)."),
+        QStringLiteral("EXT"));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("Print the files that would be processed and exit."));
+    parser.addOptions({help, version, width, format, output, ext, list});
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("Image files and folders to process."),
+                                 QStringLiteral("PATH..."));
+
+    QStringList argv = args;
+    argv.prepend(QStringLiteral("penumbrix-cli"));
+    if (!parser.parse(argv)) {
+        print(err, QStringLiteral("penumbrix-cli: ") + parser.errorText() + QLatin1Char('\n'));
+        return cliexit::kUsage;
+    }
+    if (parser.isSet(help)) {
+        print(out, parser.helpText());
+        return cliexit::kOk;
+    }
+    if (parser.isSet(version)) {
+        print(out, QStringLiteral("penumbrix-cli ") + QStringLiteral(PENUMBRIX_VERSION) +
+                       QLatin1Char('\n'));
+        return cliexit::kOk;
+    }
+
+    bool bmp = readBool(
+        settings.getSetting(QString::fromLatin1(setting::kOption1), settingText(false)), false);
+    if (parser.isSet(format)) {
+        const QString f = parser.value(format).toLower();
+        if (f != QLatin1String("bmp") && f != QLatin1String("jpg") && f != QLatin1String("jpeg")) {
+            print(err, QStringLiteral("penumbrix-cli: --format takes bmp or jpg\n"));
+            return cliexit::kUsage;
+        }
+        bmp = f == QLatin1String("bmp");
+    }
+    const QString widthText =
+        parser.isSet(width)
+            ? parser.value(width)
+            : settings.getSetting(QString::fromLatin1(setting::kShadowWidth), settingText(30));
+    const QString folder =
+        parser.isSet(output)
+            ? parser.value(output)
+            : settings.getSetting(QString::fromLatin1(setting::kOutputFolder), desktopFolder());
+
+    QStringList rows;
+    for (const QString& path : parser.positionalArguments())
+        rows << rowsForPath(path, parser.value(ext));
+
+    if (parser.isSet(list)) {
+        for (const QString& r : rows) print(out, r + QLatin1Char('\n'));
+        return cliexit::kOk;
+    }
+
+    CliRun run(widthText, folder, bmp, rows, out, err, progressToTerminal);
+    NullEventPump pump;
+    runBatch(run, run, run, pump);
+    if (run.checkFailedFlag()) return cliexit::kUsage;
+    return run.reports() > 0 ? cliexit::kReported : cliexit::kOk;
+}
+
+}  // namespace penumbrix

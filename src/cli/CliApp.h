@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace penumbrix {
+
+class SettingsStore;
+
+// Exit statuses of penumbrix-cli.
+namespace cliexit {
+inline constexpr int kOk = 0;
+inline constexpr int kReported = 1;  // the run finished, with at least one report
+inline constexpr int kUsage = 2;     // a check failed or the arguments were wrong
+}  // namespace cliexit
+
+// Runs the command line: `args` without the program name. Reads defaults from
+// `settings` (never writes). `progressToTerminal`: print a line per file on `err`.
+int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std::FILE* err,
+           bool progressToTerminal);
+
+// The rows a path contributes: a file as given, a folder its tree's files.
+QStringList rowsForPath(const QString& path, const QString& extension);
+
+}  // namespace penumbrix

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "platform/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace penumbrix {
+
+QtDialogs::QtDialogs(QWidget* owner, std::function<QString()> appTitle)
+    : m_owner(owner), m_appTitle(std::move(appTitle)) {}
+
+QString QtDialogs::displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void QtDialogs::showMessage(const QString& text, const QString& title, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    title.isEmpty() ? m_appTitle() : title, displayText(text), QMessageBox::Ok,
+                    m_owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtDialogs::askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, m_appTitle(), displayText(text),
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtDialogs::inputText(const QString& prompt, const QString& initial) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_owner, m_appTitle(), displayText(prompt),
+                                                 QLineEdit::Normal, initial, &ok);
+    return ok ? answer : QString();
+}
+
+OpenFilesResult QtDialogs::openFiles(const QString& title, const QString& filter) {
+    const QStringList files = QFileDialog::getOpenFileNames(m_owner, title, QString(), filter);
+    OpenFilesResult result;
+    if (files.size() == 1) {
+        result.fileName = files.front();
+    } else if (files.size() > 1) {
+        // Folder first, then bare names, as a multi-selection dialog reports them.
+        QStringList parts{QFileInfo(files.front()).absolutePath()};
+        for (const QString& f : files) parts << QFileInfo(f).fileName();
+        result.fileName = parts.join(QChar(u'\0'));
+    }
+    return result;
+}
+
+QString QtDialogs::pickFolder(const QString& prompt, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(m_owner, prompt, startFolder,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+}  // namespace penumbrix

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+
+class QIODevice;
+
+namespace penumbrix {
+
+// Writes `image` (Format_RGB888) to `sink` as a 24-bit Windows bitmap, bottom-up,
+// channel values exact. Returns false when the sink refuses a write.
+bool writeBmp(const QImage& image, QIODevice& sink);
+
+}  // namespace penumbrix

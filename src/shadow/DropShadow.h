@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace penumbrix {
+
+// Colour value: red in the low byte, green in the second, blue in the third (0x00BBGGRR).
+using ColorValue = std::uint32_t;
+inline constexpr ColorValue kWhite = 0x00FFFFFF;
+inline constexpr int kMaxShadowDepth = 14;
+
+// `base` darkened by `amount`: each channel c becomes c - (amount * c) / 255,
+// rounded to nearest (ties to even), negative results clamped to 0.
+ColorValue shadeColor(std::int32_t amount, ColorValue base);
+
+// The depth actually drawn for a requested depth: min(d, 14), never below 0.
+int effectiveShadowDepth(int requested);
+
+// Grows `surface` (Format_RGB888) right and down by min(d, 14) pixels of white and
+// paints the shadow into the new L-shaped border. The image pixels are never written.
+void drawDropShadow(QImage& surface, int d);
+
+// Paints the shadow bands into a canvas that already measures (w + e) x (h + e),
+// with the image at the top-left and white in the border. Writes only border pixels.
+void paintShadowBands(QImage& canvas, int e);
+
+}  // namespace penumbrix

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace penumbrix {
+
+enum class OutputFormat { Bmp, Jpeg };
+
+inline constexpr int kJpegQuality = 85;
+
+// Writes `image` to `path` through a temporary file in the same folder that replaces
+// the target only when complete: a failure leaves no file and keeps an earlier output.
+// BMP failures throw the catalogue error that fits (76 folder missing, 70 no access,
+// 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>".
+void saveBmp(const QImage& image, const QString& path);
+void saveJpg(const QImage& image, const QString& path, int quality);
+
+// The catalogue error that explains why a file in `path`'s folder could not be written.
+class AppError;
+AppError writeFailure(const QString& path);
+
+}  // namespace penumbrix

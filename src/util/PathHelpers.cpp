@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "util/PathHelpers.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace penumbrix {
+
+QString fileNameFromPath(const QString& path, QChar sep) {
+    return path.mid(path.lastIndexOf(sep) + 1);
+}
+
+bool isExistingFolder(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.contains('\0')) return false;
+    struct stat st {};
+    // stat follows links, as the attribute query of a folder path does.
+    if (::stat(native.constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+QString collapsePairs(QStringView text, QChar sep) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        if (text[i] == sep && i + 1 < text.size() && text[i + 1] == sep) ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString collapseDoubledSeparators(const QString& path, QChar sep) {
+    if (path.isEmpty() || path.front() != sep) return collapsePairs(path, sep);
+    qsizetype k = 0;
+    while (k < path.size() && path[k] == sep) ++k;
+    return QString(2, sep) + collapsePairs(QStringView(path).mid(k), sep);
+}
+
+QString withTrailingSeparator(const QString& path, QChar sep) {
+    return path.endsWith(sep) ? path : path + sep;
+}
+
+}  // namespace penumbrix

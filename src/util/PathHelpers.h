@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace penumbrix {
+
+// The separator the program's paths use on this platform.
+inline constexpr QChar kNativeSeparator =
+#ifdef Q_OS_WIN
+    u'\\';
+#else
+    u'/';
+#endif
+
+// The part of `path` after its last separator; the whole path when it has none,
+// "" when it ends with one.
+QString fileNameFromPath(const QString& path, QChar sep = kNativeSeparator);
+
+// True when `path` names an existing folder (a trailing separator is accepted).
+// Every failure, an empty path included, answers false.
+bool isExistingFolder(const QString& path);
+
+// Collapses each non-overlapping doubled separator to one, in one left-to-right
+// pass. A leading run of separators (a network path, "//srv/x") becomes exactly two.
+QString collapseDoubledSeparators(const QString& path, QChar sep = kNativeSeparator);
+
+// `path` with one separator appended unless it already ends with one.
+QString withTrailingSeparator(const QString& path, QChar sep = kNativeSeparator);
+
+}  // namespace penumbrix
