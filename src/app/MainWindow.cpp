@@ -3,12 +3,16 @@
 
 #include "app/AppTitle.h"
 #include "app/ProgressBar.h"
+#include "app/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "platform/EventPump.h"
 #include "platform/QtDialogs.h"
+#include "platform/Shell.h"
 #include "util/PathHelpers.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,8 +54,23 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         m_ownPump = std::make_unique<QtEventPump>();
         m_pump = m_ownPump.get();
     }
+    if (m_services.settings) {
+        m_settings = m_services.settings;
+    } else {
+        m_ownSettings = std::make_unique<QtSettingsStore>();
+        m_settings = m_ownSettings.get();
+    }
+    if (m_services.shell) {
+        m_shell = m_services.shell;
+    } else {
+        m_ownShell = std::make_unique<QtShell>();
+        m_shell = m_ownShell.get();
+    }
+    m_programFolder = m_services.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                         : m_services.programFolder;
     if (!m_services.terminate) m_services.terminate = [] { std::exit(0); };
     buildLayout();
+    connectChangeHandling();
     setWindowTitle(m_appTitle);
 }
 
@@ -161,6 +180,35 @@ void MainWindow::buildLayout() {
                    Qt::MSWindowsFixedSizeDialogHint);
 }
 
+void MainWindow::connectChangeHandling() {
+    connect(m_text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_settings->saveSetting(QString::fromLatin1(setting::kShadowWidth), text);
+    });
+    connect(m_text2, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_settings->saveSetting(QString::fromLatin1(setting::kOutputFolder), text);
+    });
+    // Both options are stored when either becomes selected, and when a selected one is
+    // clicked again; a click that selects a button stores them once, not twice.
+    for (QRadioButton* option : {m_option1, m_option2}) {
+        connect(option, &QRadioButton::pressed, this,
+                [this, option] { m_optionWasSelectedAtPress = option->isChecked(); });
+        connect(option, &QRadioButton::toggled, this, [this](bool selected) {
+            if (selected) saveOptions();
+        });
+        connect(option, &QRadioButton::clicked, this, [this] {
+            if (m_optionWasSelectedAtPress) saveOptions();
+            m_optionWasSelectedAtPress = false;
+        });
+    }
+}
+
+void MainWindow::saveOptions() {
+    m_settings->saveSetting(QString::fromLatin1(setting::kOption1),
+                            settingText(m_option1->isChecked()));
+    m_settings->saveSetting(QString::fromLatin1(setting::kOption2),
+                            settingText(m_option2->isChecked()));
+}
+
 void MainWindow::setPointerMode(PointerMode mode) {
     m_pointerMode = mode;
     if (mode == PointerMode::Busy)
@@ -186,6 +234,10 @@ void MainWindow::addImageFiles() {
     }
     for (qsizetype i = 1; i < parts.size(); ++i)
         m_list->addFileRow(collapseDoubledSeparators(parts.front() + kNativeSeparator + parts[i]));
+}
+
+void MainWindow::addDroppedPaths(const QStringList& paths) {
+    for (const QString& path : paths) m_list->addFileRow(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

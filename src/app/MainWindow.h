@@ -23,6 +23,7 @@ class EventPump;
 class FileListModel;
 class ProgressBar;
 class SettingsStore;
+class Shell;
 
 // Pointer modes of the window.
 enum class PointerMode { Default = 0, Busy = 11, Custom = 99 };
@@ -31,7 +32,9 @@ enum class PointerMode { Default = 0, Busy = 11, Custom = 99 };
 struct MainWindowServices {
     Dialogs* dialogs = nullptr;         // null: Qt dialogs owned by the window
     EventPump* pump = nullptr;          // null: the Qt event pump
-    SettingsStore* settings = nullptr;  // null: no store
+    SettingsStore* settings = nullptr;  // null: the user's store
+    Shell* shell = nullptr;             // null: the desktop's handlers
+    QString programFolder;              // empty: the folder of the executable
     // Ends the program when the window is closed during a command.
     std::function<void()> terminate;
 };
@@ -45,6 +48,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
 
     FileListModel& fileList() { return *m_list; }
     Dialogs& dialogs() { return *m_dialogs; }
+    SettingsStore& settings() { return *m_settings; }
+    Shell& shell() { return *m_shell; }
+    EventPump& pump() { return *m_pump; }
+    const QString& programFolder() const { return m_programFolder; }
     QString appTitle() const { return m_appTitle; }
     PointerMode pointerMode() const { return m_pointerMode; }
     bool isBusy() const { return m_pointerMode == PointerMode::Busy; }
@@ -56,12 +63,17 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void startAdding();    // PushButton2
     void addImageFiles();  // PushButton4
 
+    // Adds dropped (or command-line) paths to the list as a drop does.
+    void addDroppedPaths(const QStringList& paths);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildLayout();
     void setPointerMode(PointerMode mode);
+    void connectChangeHandling();
+    void saveOptions();
 
     // BatchInputs
     QString widthText() const override;
@@ -81,8 +93,14 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     MainWindowServices m_services;
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<EventPump> m_ownPump;
+    std::unique_ptr<SettingsStore> m_ownSettings;
+    std::unique_ptr<Shell> m_ownShell;
     Dialogs* m_dialogs = nullptr;
     EventPump* m_pump = nullptr;
+    SettingsStore* m_settings = nullptr;
+    Shell* m_shell = nullptr;
+    QString m_programFolder;
+    bool m_optionWasSelectedAtPress = false;
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;
     int m_commandDepth = 0;

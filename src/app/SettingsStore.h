@@ -34,3 +34,11 @@ inline QString settingText(bool value) {
 inline QString settingText(int value) { return QString::number(value); }
 
 }  // namespace penumbrix
+
+namespace penumbrix {
+
+// A stored Boolean's text as start-up reads it: "True"/"False" in any letter case, or a
+// number (0 false, any other true). Throws AppError 13 (type mismatch) for anything else.
+bool settingToBool(const QString& text);
+
+}  // namespace penumbrix

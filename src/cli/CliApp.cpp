@@ -30,13 +30,13 @@ QString plainLines(const QString& text) {
     return out;
 }
 
+// A stored option that is no Boolean keeps the design-time choice, as the window does.
 bool readBool(const QString& text, bool fallback) {
-    const QString t = text.trimmed();
-    if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v != 0 : fallback;
+    try {
+        return settingToBool(text);
+    } catch (const AppError&) {
+        return fallback;
+    }
 }
 
 QString desktopFolder() {

@@ -21,6 +21,14 @@ bool isExistingFolder(const QString& path) {
     return S_ISDIR(st.st_mode);
 }
 
+bool isPathPresent(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.contains('\0')) return false;
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0;
+}
+
 namespace {
 
 QString collapsePairs(QStringView text, QChar sep) {

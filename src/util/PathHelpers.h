@@ -22,6 +22,10 @@ QString fileNameFromPath(const QString& path, QChar sep = kNativeSeparator);
 // Every failure, an empty path included, answers false.
 bool isExistingFolder(const QString& path);
 
+// True when the file system can report a modification time for `path`: a file or
+// folder of that name exists and can be queried. Every failure answers false.
+bool isPathPresent(const QString& path);
+
 // Collapses each non-overlapping doubled separator to one, in one left-to-right
 // pass. A leading run of separators (a network path, "//srv/x") becomes exactly two.
 QString collapseDoubledSeparators(const QString& path, QChar sep = kNativeSeparator);
