@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/AppError.h"
+
 #include <QImage>
 #include <QString>
 
@@ -18,7 +20,6 @@ void saveBmp(const QImage& image, const QString& path);
 void saveJpg(const QImage& image, const QString& path, int quality);
 
 // The catalogue error that explains why a file in `path`'s folder could not be written.
-class AppError;
 AppError writeFailure(const QString& path);
 
 }  // namespace penumbrix
