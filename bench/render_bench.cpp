@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// The shadow visits only the border; these show the cost per file stays in the load and
+// the write, not in the renderer.
+#include "shadow/BatchRun.h"
+#include "shadow/DropShadow.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QImage photo(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar* p = img.scanLine(y);
+        for (int x = 0; x < w * 3; ++x) p[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
+    }
+    return img;
+}
+
+void paintBands(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    QImage canvas(side + 14, side + 14, QImage::Format_RGB888);
+    canvas.fill(Qt::white);
+    for (auto _ : state) {
+        penumbrix::paintShadowBands(canvas, 14);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(paintBands)->Arg(640)->Arg(4000);
+
+void processOneFile(benchmark::State& state, penumbrix::OutputFormat format) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png"));
+    photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 3 / 4).save(in);
+    penumbrix::FileJob job{in, 14, dir.filePath(QStringLiteral("out")), format};
+    for (auto _ : state) {
+        const auto outcome = penumbrix::processFile(job);
+        if (!outcome.ok) state.SkipWithError("processing failed");
+    }
+}
+BENCHMARK_CAPTURE(processOneFile, bmp, penumbrix::OutputFormat::Bmp)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(processOneFile, jpg, penumbrix::OutputFormat::Jpeg)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
