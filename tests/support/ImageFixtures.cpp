@@ -210,6 +210,10 @@ QByteArray pngHeaderOnly(QSize size) {
     const quint32 crc = crc32Of(ihdr.data());
     Bytes b;
     b.raw(QByteArray("\x89PNG\r\n\x1A\n", 8)).be32(13).raw(ihdr.data()).be32(crc);
+    // The start of an image data chunk, so that a reader gets as far as the pixels.
+    Bytes idat;
+    idat.raw("IDAT").raw(QByteArray("\x78\x9C\x00\x00\x00\xFF\xFF", 7));
+    b.be32(7).raw(idat.data()).be32(crc32Of(idat.data()));
     return b.data();
 }
 

@@ -32,7 +32,7 @@ QByteArray jpegWithOrientation(const QImage& image, int orientation);
 // Just a JPEG header (SOI, SOF0, nothing else) claiming `size`.
 QByteArray jpegHeaderOnly(QSize size);
 
-// Just a PNG signature and IHDR chunk claiming `size`, 8-bit RGB.
+// A PNG signature, an IHDR chunk claiming `size` (8-bit RGB) and the start of its pixel data.
 QByteArray pngHeaderOnly(QSize size);
 
 }  // namespace penumbrix::test
