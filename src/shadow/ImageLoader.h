@@ -15,11 +15,16 @@ struct LoadedImage {
     QSize imageSize;
 };
 
-// Images whose enlarged canvas exceeds this many pixels are refused before decoding.
+// Images whose enlarged canvas exceeds this many pixels are refused before decoding: pictures
+// up to 150 megapixels load with any shadow. Metafiles are drawn scaled down to fit.
 inline constexpr qint64 kMaxCanvasPixels = 150'000'000 + 2'000'000;
 
-// The decoder a file's first bytes call for; empty when no supported format matches.
+// The decoder a file's first bytes (64 are enough) call for: "bmp", "gif", "jpeg", "png",
+// "ico", "cur", "tiff", "webp", "wmf" or "emf"; empty when no supported format matches.
 QByteArray detectImageFormat(const QByteArray& head);
+
+// The EXIF orientation (1 to 8) of a JPEG stream; 1 when it carries none or a damaged one.
+int jpegExifOrientation(const QByteArray& jpeg);
 
 // Loads the picture at `path`. Opens it without blocking and reads only regular files;
 // picks the decoder from the first bytes (never from the name); fails on damaged data

@@ -3,10 +3,10 @@
 
 #include "app/AppError.h"
 #include "shadow/BmpWriter.h"
+#include "shadow/JpegWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include <unistd.h>
@@ -37,15 +37,16 @@ void saveJpg(const QImage& image, const QString& path, int quality) {
         return AppError(err::kInvalidCall, QStringLiteral("Cannot save the image. GDI+ Error:") +
                                                QString::number(status));
     };
+    // Checked before any file exists, so a bad call leaves nothing behind.
+    if (image.isNull() || quality < 0 || quality > 100) throw fail(jpegstatus::kInvalidParameter);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw fail(7);
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(image)) {
+    if (!file.open(QIODevice::WriteOnly)) throw fail(jpegstatus::kCannotWrite);
+    const int status = writeJpeg(image, quality, file);
+    if (status != jpegstatus::kOk) {
         file.cancelWriting();
-        throw fail(7);
+        throw fail(status);
     }
-    if (!file.commit()) throw fail(7);
+    if (!file.commit()) throw fail(jpegstatus::kCannotWrite);
 }
 
 }  // namespace penumbrix

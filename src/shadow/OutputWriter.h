@@ -15,7 +15,8 @@ inline constexpr int kJpegQuality = 85;
 // Writes `image` to `path` through a temporary file in the same folder that replaces
 // the target only when complete: a failure leaves no file and keeps an earlier output.
 // BMP failures throw the catalogue error that fits (76 folder missing, 70 no access,
-// 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>".
+// 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>"
+// with a status from jpegstatus (shadow/JpegWriter.h).
 void saveBmp(const QImage& image, const QString& path);
 void saveJpg(const QImage& image, const QString& path, int quality);
 

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "platform/MetafileBridge.h"
+
+#include "app/AppError.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+namespace penumbrix {
+
+namespace {
+
+// Enough for the largest canvas the loader allows, far below what a runaway parser could take.
+constexpr rlim_t kHelperAddressSpace = rlim_t(3) << 30;
+constexpr rlim_t kHelperCpuSeconds = 20;
+constexpr int kHelperWallMs = 30000;
+
+[[noreturn]] void invalidPicture() { throw AppError(err::kInvalidPicture); }
+
+void limitHelper() {
+    // Runs in the child between fork and exec: async-signal-safe calls only.
+    const rlimit as{kHelperAddressSpace, kHelperAddressSpace};
+    const rlimit cpu{kHelperCpuSeconds, kHelperCpuSeconds};
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_AS, &as);
+    setrlimit(RLIMIT_CPU, &cpu);
+    setrlimit(RLIMIT_CORE, &core);
+}
+
+class HelperProcess {
+  public:
+    HelperProcess() : m_deadline(kHelperWallMs) {}
+    ~HelperProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    void start(const QStringList& args, const QByteArray& input) {
+        m_process.setChildProcessModifier(limitHelper);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(metafileHelperPath(), args, QIODevice::ReadWrite);
+        if (!m_process.waitForStarted(kHelperWallMs)) invalidPicture();
+        m_process.write(input);
+        m_process.closeWriteChannel();
+    }
+
+    // Waits until `n` bytes can be read; false when the helper ended or the time ran out first.
+    bool waitFor(qint64 n) {
+        while (m_process.bytesAvailable() < n) {
+            if (m_process.state() == QProcess::NotRunning || m_deadline.hasExpired()) return false;
+            m_process.waitForReadyRead(static_cast<int>(m_deadline.remainingTime()));
+        }
+        return true;
+    }
+
+    QByteArray readLine() {
+        while (!m_process.canReadLine()) {
+            if (m_process.bytesAvailable() > 32 || !waitFor(m_process.bytesAvailable() + 1))
+                invalidPicture();
+        }
+        return m_process.readLine(64).trimmed();
+    }
+
+    void readExactly(char* into, qint64 n) {
+        if (!waitFor(n) || m_process.read(into, n) != n) invalidPicture();
+    }
+
+    bool finishedWell() {
+        if (m_process.state() != QProcess::NotRunning &&
+            !m_process.waitForFinished(static_cast<int>(m_deadline.remainingTime())))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+  private:
+    QProcess m_process;
+    QDeadlineTimer m_deadline;
+};
+
+}  // namespace
+
+QString metafileHelperPath() {
+    const QString dir = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return dir + QStringLiteral("/penumbrix-metafile");
+}
+
+MetafileRaster renderMetafile(const QByteArray& data, MetafileKind kind, int margin,
+                              qint64 maxCanvasPixels) {
+    HelperProcess helper;
+    helper.start({kind == MetafileKind::Wmf ? QStringLiteral("wmf") : QStringLiteral("emf"),
+                  QString::number(margin), QString::number(maxCanvasPixels)},
+                 data);
+
+    // A binary PPM: "P6", "<width> <height>", "255", then the RGB rows.
+    if (helper.readLine() != "P6") invalidPicture();
+    const QList<QByteArray> dims = helper.readLine().split(' ');
+    if (dims.size() != 2 || helper.readLine() != "255") invalidPicture();
+    bool okW = false, okH = false;
+    const qint64 w = dims[0].toLongLong(&okW);
+    const qint64 h = dims[1].toLongLong(&okH);
+    if (!okW || !okH || w <= 0 || h <= 0 || (w + margin) * (h + margin) > maxCanvasPixels)
+        invalidPicture();
+
+    MetafileRaster raster;
+    raster.imageSize = QSize(static_cast<int>(w), static_cast<int>(h));
+    raster.canvas =
+        QImage(static_cast<int>(w + margin), static_cast<int>(h + margin), QImage::Format_RGB888);
+    if (raster.canvas.isNull()) throw AppError(err::kOutOfMemory);
+    raster.canvas.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        helper.readExactly(reinterpret_cast<char*>(raster.canvas.scanLine(y)), w * 3);
+    if (!helper.finishedWell()) invalidPicture();
+    return raster;
+}
+
+}  // namespace penumbrix

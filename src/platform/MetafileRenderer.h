@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// The inside of the metafile helper process: the old C parsers run only here.
+namespace penumbrix::metafile {
+
+// A metafile translated to SVG, with its own size in pixels at 96 dots per inch.
+struct SvgPicture {
+    QByteArray svg;
+    QSize size;
+};
+
+// WMF through libwmf; the size comes from the placeable header when there is one.
+// An empty svg on failure.
+SvgPicture wmfToSvg(const QByteArray& data);
+
+// EMF through libemf2svg; the size comes from the header's frame (0.01 mm units).
+SvgPicture emfToSvg(const QByteArray& data);
+
+// `size` scaled down, keeping its shape, until (w + margin) x (h + margin) fits `maxPixels`.
+QSize clampToCanvas(QSize size, int margin, qint64 maxPixels);
+
+// The SVG drawn at `size` over white; a null image when the SVG is not valid.
+QImage rasteriseOnWhite(const QByteArray& svg, QSize size);
+
+}  // namespace penumbrix::metafile

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+
+class QIODevice;
+
+namespace penumbrix {
+
+// Status numbers of the JPEG encoder, carried by the error text "GDI+ Error:<status>". They
+// follow the numbering of the original imaging library wherever a meaning matches:
+//   0  success
+//   1  generic encoder error: the encoder failed inside
+//   2  invalid parameter: null or empty image, quality outside 0..100
+//   3  out of memory: the output buffer could not be allocated
+//   7  the file cannot be created or written: missing folder, no access, invalid name, full disk
+namespace jpegstatus {
+inline constexpr int kOk = 0;
+inline constexpr int kGenericError = 1;
+inline constexpr int kInvalidParameter = 2;
+inline constexpr int kOutOfMemory = 3;
+inline constexpr int kCannotWrite = 7;
+}  // namespace jpegstatus
+
+// Encodes `image` as a baseline JFIF file at `quality` (0..100, libjpeg's scale) with 4:2:0
+// chroma subsampling and writes it to `sink`. RGB888 and RGB32/ARGB32 rows are read in place;
+// other formats are converted first. Returns one of the jpegstatus numbers.
+int writeJpeg(const QImage& image, int quality, QIODevice& sink);
+
+}  // namespace penumbrix

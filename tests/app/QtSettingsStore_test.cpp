@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "app/QtSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace penumbrix {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(QtSettingsStore, LivesUnderXdgConfigHomeAsTarnwickPenumbrix) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty()) << "the test main isolates the store";
+    EXPECT_EQ(QtSettingsStore().fileName().toStdString(),
+              (config + QStringLiteral("/Tarnwick/Penumbrix.conf")).toStdString());
+}
+
+TEST(QtSettingsStore, AbsentReadsTheDefaultEmptyReadsEmptyAndValuesSurviveANewInstance) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));
+    {
+        QtSettingsStore store(path);
+        EXPECT_EQ(store.getSetting(QStringLiteral("Shadow Width"), settingText(30)),
+                  QStringLiteral("30"));
+        EXPECT_EQ(store.getSetting(QStringLiteral("Option1"), settingText(false)),
+                  QStringLiteral("False"));
+        store.saveSetting(QStringLiteral("Shadow Width"), QString());
+        store.saveSetting(QStringLiteral("Output Folder"), QStringLiteral(" /a b/c, d\\e \"q\" "));
+        store.saveSetting(QStringLiteral("Extension"), QStringLiteral("@Invalid()"));
+        EXPECT_TRUE(store.lastWriteOk());
+    }
+    // A restart: another instance on the same file.
+    const QtSettingsStore again(path);
+    EXPECT_EQ(again.getSetting(QStringLiteral("Shadow Width"), settingText(30)), QString());
+    EXPECT_EQ(again.getSetting(QStringLiteral("Output Folder"), QStringLiteral("x")),
+              QStringLiteral(" /a b/c, d\\e \"q\" "));
+    EXPECT_EQ(again.getSetting(QStringLiteral("Extension"), QStringLiteral("jpg")),
+              QStringLiteral("@Invalid()"));
+    // The name with its space is one setting, in the Penumbrix section.
+    const QByteArray file = readAll(path);
+    EXPECT_TRUE(file.startsWith("[Penumbrix]\n")) << file.constData();
+    EXPECT_TRUE(file.contains("Shadow%20Width=\n")) << file.constData();
+}
+
+TEST(QtSettingsStore, HandWrittenValuesReadExactlyAsStored) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Penumbrix.conf"));
+    writeAll(path,
+             "[Other]\nOutput Folder=/wrong\n"
+             "[Penumbrix]\n"
+             "Output Folder=/home/me/shots,2024\n"
+             "Shadow Width=12.5\n"
+             "Option1=TRUE\n"
+             "LastFolder=/home/me/no slash\n");
+    const QtSettingsStore store(path);
+    EXPECT_EQ(store.getSetting(QStringLiteral("Output Folder"), {}),
+              QStringLiteral("/home/me/shots,2024"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("Shadow Width"), {}), QStringLiteral("12.5"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("Option1"), {}), QStringLiteral("TRUE"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("LastFolder"), {}),
+              QStringLiteral("/home/me/no slash"));
+}
+
+TEST(QtSettingsStore, ReadingNeverWrites) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));
+    const QtSettingsStore store(path);
+    store.getSetting(QStringLiteral("Shadow Width"), settingText(30));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tarnwick"))));
+
+    writeAll(path, "[Penumbrix]\nShadow Width=7\n");
+    const QDateTime before = QFileInfo(path).lastModified();
+    store.getSetting(QStringLiteral("Option2"), settingText(true));
+    EXPECT_EQ(readAll(path), QByteArray("[Penumbrix]\nShadow Width=7\n"));
+    EXPECT_EQ(QFileInfo(path).lastModified(), before);
+}
+
+// Lets file writes in this process fail beyond `bytes`, as on a full disk, while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+TEST(QtSettingsStore, AFailedWriteIsSilentAndKeepsTheStore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Penumbrix.conf"));
+    QtSettingsStore store(path);
+    store.saveSetting(QStringLiteral("Shadow Width"), QStringLiteral("20"));
+    const QByteArray before = readAll(path);
+    {
+        const FileSizeLimit full(before.size() + 64);  // the disk fills up
+        store.saveSetting(QStringLiteral("Output Folder"), QString(4000, QLatin1Char('x')));
+    }
+    EXPECT_FALSE(store.lastWriteOk());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Penumbrix.conf")});
+    store.saveSetting(QStringLiteral("Shadow Width"), QStringLiteral("21"));
+    EXPECT_TRUE(store.lastWriteOk());
+    EXPECT_EQ(store.getSetting(QStringLiteral("Shadow Width"), {}), QStringLiteral("21"));
+
+    // A store whose folder cannot exist (a file is in its place).
+    writeAll(dir.filePath(QStringLiteral("blocked")), "a file");
+    QtSettingsStore blocked(dir.filePath(QStringLiteral("blocked/Penumbrix.conf")));
+    blocked.saveSetting(QStringLiteral("Option1"), QStringLiteral("True"));
+    EXPECT_FALSE(blocked.lastWriteOk());
+    EXPECT_EQ(blocked.getSetting(QStringLiteral("Option1"), QStringLiteral("False")),
+              QStringLiteral("False"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("blocked"))), QByteArray("a file"));
+}
+
+TEST(QtSettingsStore, AReadOnlyStoreFileIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Penumbrix.conf"));
+    writeAll(path, "[Penumbrix]\nShadow Width=9\n");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QtSettingsStore store(path);
+    store.saveSetting(QStringLiteral("Shadow Width"), QStringLiteral("10"));
+    EXPECT_FALSE(store.lastWriteOk());
+    EXPECT_EQ(store.getSetting(QStringLiteral("Shadow Width"), {}), QStringLiteral("9"));
+}
+
+}  // namespace
+}  // namespace penumbrix

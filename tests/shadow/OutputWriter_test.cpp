@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "shadow/OutputWriter.h"
+
+#include "app/AppError.h"
+#include "support/ImageCompare.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace penumbrix {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Lets writes in this process fail beyond `bytes`, as on a full disk, while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+TEST(SaveJpg, WritesTheImageAtItsSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a-shadowed.jpg"));
+    const QImage image = test::asymmetricImage(41, 29);
+    saveJpg(image, path, 85);
+    const QImage back(path, "JPEG");
+    EXPECT_EQ(back.size(), QSize(41, 29));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("a-shadowed.jpg")});
+}
+
+TEST(SaveJpg, MissingFolderIsError5Status7AndCreatesNothing) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    try {
+        saveJpg(test::asymmetricImage(8, 8), folder + QStringLiteral("/x.jpg"), 85);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), QStringLiteral("Cannot save the image. GDI+ Error:7"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(
+        QDir(dir.path())
+            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+TEST(SaveJpg, InvalidQualityIsStatus2AndKeepsTheEarlierFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.jpg"));
+    writeAll(path, "earlier");
+    try {
+        saveJpg(test::asymmetricImage(8, 8), path, 255);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("Error:2")));
+    }
+    EXPECT_EQ(readAll(path), QByteArray("earlier"));
+}
+
+TEST(SaveJpg, ReplacesAnExistingOutput) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.jpg"));
+    writeAll(path, QByteArray(100000, 'z'));  // longer than the new file: no tail may survive
+    saveJpg(test::asymmetricImage(16, 9), path, 85);
+    const QByteArray bytes = readAll(path);
+    EXPECT_LT(bytes.size(), 100000);
+    EXPECT_TRUE(bytes.endsWith(QByteArray("\xFF\xD9", 2)));
+    EXPECT_EQ(QImage::fromData(bytes, "JPEG").size(), QSize(16, 9));
+}
+
+TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.jpg"));
+    writeAll(path, "earlier output");
+    // Noise compresses badly, so the file outgrows the limit.
+    QImage noise(300, 300, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 900; ++x)
+            noise.scanLine(y)[x] = (seed = seed * 1103515245 + 12345) >> 24;
+    try {
+        const FileSizeLimit limit(4096);
+        saveJpg(noise, path, 85);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral(":7")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(readAll(path), QByteArray("earlier output"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("x.jpg")});
+}
+
+}  // namespace
+}  // namespace penumbrix
