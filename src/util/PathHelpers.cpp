@@ -47,7 +47,8 @@ QString collapseDoubledSeparators(const QString& path, QChar sep) {
     if (path.isEmpty() || path.front() != sep) return collapsePairs(path, sep);
     qsizetype k = 0;
     while (k < path.size() && path[k] == sep) ++k;
-    return QString(2, sep) + collapsePairs(QStringView(path).mid(k), sep);
+    const qsizetype lead = (k >= 2 || sep == u'\\') ? 2 : 1;
+    return QString(lead, sep) + collapsePairs(QStringView(path).mid(k), sep);
 }
 
 QString withTrailingSeparator(const QString& path, QChar sep) {

@@ -27,7 +27,9 @@ bool isExistingFolder(const QString& path);
 bool isPathPresent(const QString& path);
 
 // Collapses each non-overlapping doubled separator to one, in one left-to-right
-// pass. A leading run of separators (a network path, "//srv/x") becomes exactly two.
+// pass. A leading run of two or more separators (a network path, "//srv/x") becomes
+// exactly two. A single leading "\" also becomes two, as on Windows, while a single
+// leading "/" (every absolute path here) stays one.
 QString collapseDoubledSeparators(const QString& path, QChar sep = kNativeSeparator);
 
 // `path` with one separator appended unless it already ends with one.

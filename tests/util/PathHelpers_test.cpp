@@ -46,14 +46,25 @@ TEST_P(SeparatorTest, CollapseDoubledSeparators) {
         {R"(C:\dir\\\x.jpg)", R"(C:\dir\\x.jpg)"},
         {R"(\\srv\\share\x.jpg)", R"(\\srv\share\x.jpg)"},
         {R"(\\\srv\x)", R"(\\srv\x)"},
-        {R"(\dir\x)", R"(\\dir\x)"},
-        {R"(\)", R"(\\)"},
         {"", ""},
         {R"(C:\a\b.jpg)", R"(C:\a\b.jpg)"},
         {R"(a\\)", R"(a\)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(collapseDoubledSeparators(withSep(c.in, sep), sep), withSep(c.out, sep)) << c.in;
+}
+
+// A single leading separator: doubled on Windows, kept as the root of an absolute path here.
+TEST(PathHelpers, SingleLeadingSeparator) {
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("\\dir\\x"), u'\\'),
+              QStringLiteral("\\\\dir\\x"));
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("\\"), u'\\'), QStringLiteral("\\\\"));
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("/dir/x"), u'/'), QStringLiteral("/dir/x"));
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("/dir//x.jpg"), u'/'),
+              QStringLiteral("/dir/x.jpg"));
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("/"), u'/'), QStringLiteral("/"));
+    EXPECT_EQ(collapseDoubledSeparators(QStringLiteral("//b.jpg"), u'/'),
+              QStringLiteral("//b.jpg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, SeparatorTest, ::testing::Values(QChar(u'\\'), QChar(u'/')));
