@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppTitle.h"
+#include "app/PointerRule.h"
 #include "app/ProgressBar.h"
 #include "app/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
@@ -71,7 +72,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     if (!m_services.terminate) m_services.terminate = [] { std::exit(0); };
     buildLayout();
     connectChangeHandling();
-    setWindowTitle(m_appTitle);
+    new PointerRule(*this);
+    // The design-time caption; start-up replaces it.
+    setWindowTitle(QStringLiteral("Form1"));
 }
 
 MainWindow::~MainWindow() = default;
@@ -213,8 +216,15 @@ void MainWindow::setPointerMode(PointerMode mode) {
     m_pointerMode = mode;
     if (mode == PointerMode::Busy)
         setCursor(Qt::WaitCursor);
+    else if (mode == PointerMode::Custom && m_customPointer)
+        setCursor(*m_customPointer);
     else
         unsetCursor();
+}
+
+void MainWindow::setCustomPointer(const QCursor& cursor) {
+    m_customPointer = cursor;
+    if (m_pointerMode == PointerMode::Custom) setCursor(cursor);
 }
 
 void MainWindow::startAdding() {
@@ -243,7 +253,7 @@ void MainWindow::addDroppedPaths(const QStringList& paths) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // A command that lets events through would otherwise resume after the window is gone.
-    if (m_commandDepth > 0) m_services.terminate();
+    if (m_commandDepth > 0 || isBusy()) m_services.terminate();
 }
 
 QString MainWindow::widthText() const { return m_text1->text(); }

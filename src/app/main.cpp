@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainWindow.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 
@@ -9,7 +12,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Penumbrix"));
     QApplication::setApplicationVersion(QStringLiteral(PENUMBRIX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
     penumbrix::MainWindow window;
+    penumbrix::formLoad(window);
+
+    // Files and folders named on the command line ("Open With" in a file manager) are
+    // added as a drop would add them.
+    QStringList paths;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        paths << QDir::toNativeSeparators(QFileInfo(args[i]).absoluteFilePath());
+    if (!paths.isEmpty()) window.addDroppedPaths(paths);
+
     window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                            window.screen()->availableGeometry()));
     window.show();
