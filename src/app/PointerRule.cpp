@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/PointerRule.h"
 
-#include <QEvent>
+#include <QMouseEvent>
 
 namespace penumbrix {
 
@@ -32,6 +32,12 @@ void PointerRule::watch(const char* name, HoverTarget target) {
 }
 
 bool PointerRule::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // A move that a child left unhandled travels on to its parent; only the widget under
+        // the pointer decides.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (static_cast<QWidget*>(watched)->childAt(move->position().toPoint())) return false;
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         const HoverTarget target =
             m_buttons.contains(watched) ? HoverTarget::PushButton : HoverTarget::Surface;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -61,6 +62,13 @@ void setBackground(QWidget& widget, const QColor& colour) {
 }
 
 }  // namespace
+
+QStringList pathsFromArguments(const QStringList& arguments) {
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        paths << QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath());
+    return paths;
+}
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg")); }
 

@@ -3,8 +3,6 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 
@@ -18,10 +16,7 @@ int main(int argc, char** argv) {
 
     // Files and folders named on the command line ("Open With" in a file manager) are
     // added as a drop would add them.
-    QStringList paths;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i)
-        paths << QDir::toNativeSeparators(QFileInfo(args[i]).absoluteFilePath());
+    const QStringList paths = penumbrix::pathsFromArguments(QApplication::arguments());
     if (!paths.isEmpty()) window.addDroppedPaths(paths);
 
     window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
