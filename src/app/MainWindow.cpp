@@ -143,6 +143,8 @@ void MainWindow::buildLayout() {
     m_option1 = new QRadioButton(QStringLiteral("Save As BMP"), m_frame1);
     place(m_option1, "Option1", 2040, 320, 1725, 240);
     for (QRadioButton* o : {m_option1, m_option2}) {
+        // Buttons fill with the button colour by default; these take the window's.
+        o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
         o->setPalette(white);
     }

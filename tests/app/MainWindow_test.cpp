@@ -149,6 +149,16 @@ TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther)
         EXPECT_TRUE(w->autoFillBackground()) << name;
         EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::white)) << name;
     }
+    // What is painted, not only what is set (the style tints the inside of frames by a shade,
+    // so only the option buttons and the window surface are checked here).
+    for (const char* name : {"Option1", "Option2"}) {
+        const QImage shown =
+            window.findChild<QWidget*>(QString::fromLatin1(name))->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() / 2), QColor(Qt::white))
+            << name;
+    }
+    const QImage surface = window.grab().toImage();
+    EXPECT_EQ(surface.pixelColor(3, 3), QColor(Qt::white));
     auto* option1 = window.findChild<QRadioButton*>(QStringLiteral("Option1"));
     auto* option2 = window.findChild<QRadioButton*>(QStringLiteral("Option2"));
     EXPECT_TRUE(option2->isChecked());
