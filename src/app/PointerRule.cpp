@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/PointerRule.h"
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 
 namespace penumbrix {
@@ -32,18 +33,17 @@ void PointerRule::watch(const char* name, HoverTarget target) {
 }
 
 bool PointerRule::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        // A move that a child left unhandled travels on to its parent; only the widget under
-        // the pointer decides.
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (static_cast<QWidget*>(watched)->childAt(move->position().toPoint())) return false;
-    }
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        const HoverTarget target =
-            m_buttons.contains(watched) ? HoverTarget::PushButton : HoverTarget::Surface;
-        const PointerMode next = pointerModeAfterHover(m_window.pointerMode(), target);
-        if (next != m_window.pointerMode()) m_window.setPointerMode(next);
-    }
+    if (event->type() != QEvent::Enter && event->type() != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    // A move that a child left unhandled travels on to its parent, and a parent may hear of the
+    // pointer's entry after the child under it: only the widget under the pointer decides.
+    const auto* pointer = static_cast<QSinglePointEvent*>(event);
+    if (static_cast<QWidget*>(watched)->childAt(pointer->position().toPoint()))
+        return QObject::eventFilter(watched, event);
+    const HoverTarget target =
+        m_buttons.contains(watched) ? HoverTarget::PushButton : HoverTarget::Surface;
+    const PointerMode next = pointerModeAfterHover(m_window.pointerMode(), target);
+    if (next != m_window.pointerMode()) m_window.setPointerMode(next);
     return QObject::eventFilter(watched, event);
 }
 

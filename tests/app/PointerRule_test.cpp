@@ -105,6 +105,23 @@ TEST_F(PointerRuleTest, HoveringWhileBusyKeepsTheHourglass) {
     EXPECT_EQ(window->pointerMode(), PointerMode::Default);
 }
 
+TEST_F(PointerRuleTest, OnlyTheWidgetUnderThePointerDecides) {
+    // A move over a button that the button passes up to its frame and the window, and the
+    // window hearing of an entry over a button, leave the hand in place.
+    enter("PushButton7");
+    QWidget* button = widget("PushButton7");
+    QWidget* frame = widget("Frame3");
+    const QPoint inFrame = button->geometry().center();
+    QMouseEvent passedUp(QEvent::MouseMove, inFrame.toPointF(), inFrame.toPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &passedUp);
+    const QPoint inWindow = button->mapTo(window.get(), button->rect().center());
+    const QPointF at = inWindow.toPointF();
+    QEnterEvent enterWindow(at, at, at);
+    QCoreApplication::sendEvent(window.get(), &enterWindow);
+    EXPECT_EQ(window->pointerMode(), PointerMode::Custom);
+}
+
 TEST_F(PointerRuleTest, TheListKeepsItsOwnPointerHandling) {
     enter("PushButton4");
     enter("ListView1");
