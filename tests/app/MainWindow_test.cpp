@@ -25,14 +25,14 @@ using namespace penumbrix;
 namespace {
 
 // One row of the window's layout table: twips, relative to the container.
-struct ControlSpec {
+struct ControlRow {
     const char* name;
     const char* caption;  // nullptr: no caption to check
     const char* inside;
     int left, top, width, height;
 };
 
-constexpr ControlSpec kLayout[] = {
+constexpr ControlRow kLayout[] = {
     {"ListView1", nullptr, "Form1", 120, 120, 7800, 2535},
     {"PushButton4", "Add Image File(s)", "Form1", 120, 2750, 3840, 405},
     {"PushButton1", "Add All Image Files In Folder", "Form1", 4080, 2750, 3840, 405},
@@ -88,7 +88,7 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutTablePutsIt) {
     MainWindow window(services());
     ASSERT_EQ(window.logicalDpiX(), 96) << "the expectations below are 96-dpi pixels";
-    for (const ControlSpec& c : kLayout) {
+    for (const ControlRow& c : kLayout) {
         SCOPED_TRACE(c.name);
         auto* w = window.findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr);
