@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppTitle.h"
+#include "app/PointerRule.h"
 #include "app/ProgressBar.h"
 #include "app/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
@@ -71,7 +72,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     if (!m_services.terminate) m_services.terminate = [] { std::exit(0); };
     buildLayout();
     connectChangeHandling();
-    setWindowTitle(m_appTitle);
+    new PointerRule(*this);
+    // The design-time caption; start-up replaces it.
+    setWindowTitle(QStringLiteral("Form1"));
 }
 
 MainWindow::~MainWindow() = default;
@@ -140,6 +143,8 @@ void MainWindow::buildLayout() {
     m_option1 = new QRadioButton(QStringLiteral("Save As BMP"), m_frame1);
     place(m_option1, "Option1", 2040, 320, 1725, 240);
     for (QRadioButton* o : {m_option1, m_option2}) {
+        // Buttons fill with the button colour by default; these take the window's.
+        o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
         o->setPalette(white);
     }
@@ -213,8 +218,15 @@ void MainWindow::setPointerMode(PointerMode mode) {
     m_pointerMode = mode;
     if (mode == PointerMode::Busy)
         setCursor(Qt::WaitCursor);
+    else if (mode == PointerMode::Custom && m_customPointer)
+        setCursor(*m_customPointer);
     else
         unsetCursor();
+}
+
+void MainWindow::setCustomPointer(const QCursor& cursor) {
+    m_customPointer = cursor;
+    if (m_pointerMode == PointerMode::Custom) setCursor(cursor);
 }
 
 void MainWindow::startAdding() {
@@ -243,7 +255,7 @@ void MainWindow::addDroppedPaths(const QStringList& paths) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // A command that lets events through would otherwise resume after the window is gone.
-    if (m_commandDepth > 0) m_services.terminate();
+    if (m_commandDepth > 0 || isBusy()) m_services.terminate();
 }
 
 QString MainWindow::widthText() const { return m_text1->text(); }

@@ -4,10 +4,12 @@
 #include "app/ErrorReport.h"
 #include "shadow/BatchRun.h"
 
+#include <QCursor>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -55,6 +57,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     QString appTitle() const { return m_appTitle; }
     PointerMode pointerMode() const { return m_pointerMode; }
     bool isBusy() const { return m_pointerMode == PointerMode::Busy; }
+    void setPointerMode(PointerMode mode);
+    // The picture the custom mode shows; without one it shows the default pointer.
+    void setCustomPointer(const QCursor& cursor);
+    void setAppTitle(const QString& title) { m_appTitle = title; }
 
     // Twips to device-independent pixels at this screen's logical resolution.
     int twips(int value) const;
@@ -71,7 +77,6 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
 
   private:
     void buildLayout();
-    void setPointerMode(PointerMode mode);
     void connectChangeHandling();
     void saveOptions();
 
@@ -103,6 +108,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     bool m_optionWasSelectedAtPress = false;
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;
+    std::optional<QCursor> m_customPointer;
     int m_commandDepth = 0;
 
     FileListModel* m_list = nullptr;

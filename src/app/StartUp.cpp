@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "app/StartUp.h"
+
+#include "app/AppTitle.h"
+#include "app/DesktopFolder.h"
+#include "app/ErrorReport.h"
+#include "app/HomePage.h"
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+#include "filelist/SampleFiles.h"
+#include "platform/CursorFile.h"
+#include "platform/Dialogs.h"
+#include "platform/RandomSource.h"
+#include "util/PathHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace penumbrix {
+
+namespace {
+
+// Start-up reports go to a warning box of their own title, as every guarded report does.
+class DialogReportSink : public ReportSink {
+  public:
+    explicit DialogReportSink(Dialogs& dialogs) : m_dialogs(dialogs) {}
+    void showReport(const QString& text) override {
+        m_dialogs.showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+    }
+
+  private:
+    Dialogs& m_dialogs;
+};
+
+// A control of the window by its designer name.
+template <class T>
+T& control(MainWindow& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) throw AppError(err::kInvalidCall);
+    return *found;
+}
+
+QString besideProgram(const MainWindow& window, const char* name) {
+    return withTrailingSeparator(window.programFolder(), u'/') + QString::fromLatin1(name);
+}
+
+void setBackground(QWidget& widget, const QColor& colour) {
+    QPalette p = widget.palette();
+    p.setColor(QPalette::Window, colour);
+    widget.setPalette(p);
+}
+
+}  // namespace
+
+QStringList pathsFromArguments(const QStringList& arguments) {
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        paths << QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath());
+    return paths;
+}
+
+QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg")); }
+
+void applySkin(MainWindow& window) {
+    const QFileInfo skin(besideProgram(window, kSkinFile));
+    if (!skin.isFile()) return;
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    setBackground(window, buttonFace);
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w) ||
+            qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w))
+            setBackground(*w, buttonFace);
+    }
+    QFile file(skin.filePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw AppError(err::kPathFileAccess);
+    window.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void formLoad(MainWindow& window, const StartUpServices& services) {
+    DialogReportSink reports(window.dialogs());
+    GuardedProcedure proc(QString::fromLatin1(loc::kFormLoad), reports);
+    SettingsStore& settings = window.settings();
+
+    proc.step(100, [&] { applySkin(window); });
+
+    const QString cursorPath = besideProgram(window, kHandCursorFile);
+    if (proc.test(104, [&] { return isPathPresent(cursorPath); })) {
+        proc.step(106, [&] {
+            const CursorFile cursor = readCursorFile(cursorPath);
+            window.setCustomPointer(
+                QCursor(QPixmap::fromImage(cursor.image), cursor.hotspot.x(), cursor.hotspot.y()));
+        });
+    }
+
+    proc.step(108, [&] {
+        std::unique_ptr<RandomSource> own;
+        RandomSource* random = services.random;
+        if (!random) {
+            own = std::make_unique<TimeSeededRandom>();
+            random = own.get();
+        }
+        maybeOpenHomePage(*random, window.shell());
+    });
+    const QString snapshotName = QString::fromLatin1(setting::kSnapshot);
+    if (proc.test(108, [&] { return settings.getSetting(snapshotName, QString()).isEmpty(); })) {
+        proc.step(108,
+                  [&] { buildSampleSnapshot(window.programFolder(), settings, window.pump()); });
+    }
+
+    proc.step(126, [&] { window.setWindowTitle(QString::fromLatin1(kProductName)); });
+    proc.step(126, [&] { window.setWindowIcon(applicationIcon()); });
+    proc.step(126, [&] { window.setAppTitle(appTitleFor(QString::fromLatin1(kProductName))); });
+
+    // The header text comes from the list's model; the column only needs its width.
+    proc.step(130, [&] {
+        if (auto* tree = qobject_cast<QTreeView*>(&control<QWidget>(window, "ListView1")))
+            tree->setColumnWidth(0, window.twips(kListColumnWidthTwips));
+    });
+
+    proc.step(132, [&] {
+        control<QLineEdit>(window, "Text1")
+            .setText(
+                settings.getSetting(QString::fromLatin1(setting::kShadowWidth), settingText(30)));
+    });
+    proc.step(134, [&] {
+        const bool on = settingToBool(
+            settings.getSetting(QString::fromLatin1(setting::kOption1), settingText(false)));
+        control<QRadioButton>(window, "Option1").setChecked(on);
+    });
+    proc.step(136, [&] {
+        const bool on = settingToBool(
+            settings.getSetting(QString::fromLatin1(setting::kOption2), settingText(true)));
+        control<QRadioButton>(window, "Option2").setChecked(on);
+    });
+    proc.step(138, [&] {
+        // The default is worked out before the store is read, so a desktop that cannot be found
+        // is reported, and Text2 keeps its text, even when a folder is stored.
+        const QString desktop = getDesktopFolder(services.desktopPath);
+        control<QLineEdit>(window, "Text2")
+            .setText(settings.getSetting(QString::fromLatin1(setting::kOutputFolder), desktop));
+    });
+}
+
+}  // namespace penumbrix
