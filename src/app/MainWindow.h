@@ -60,8 +60,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     int twips(int value) const;
 
     // Commands of the push buttons.
-    void startAdding();    // PushButton2
-    void addImageFiles();  // PushButton4
+    void startAdding();      // PushButton2
+    void addImageFiles();    // PushButton4
+    void clearList();        // PushButton3
+    void loadSampleFiles();  // PushButton5
 
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
@@ -74,6 +76,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void setPointerMode(PointerMode mode);
     void connectChangeHandling();
     void saveOptions();
+    void addFolderTreeStandIn(const QString& folder);
 
     // BatchInputs
     QString widthText() const override;
@@ -104,6 +107,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;
     int m_commandDepth = 0;
+    // Adds a dropped folder's files to the list.
+    std::function<void(const QString&)> m_addFolderTree = [this](const QString& folder) {
+        addFolderTreeStandIn(folder);
+    };
 
     FileListModel* m_list = nullptr;
     QTreeView* m_listView = nullptr;
