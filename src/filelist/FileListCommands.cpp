@@ -21,6 +21,21 @@ QString anyCasePattern(const QString& extension) {
     return pattern;
 }
 
+// The chosen folder, a separator and a chosen name, doubled separators collapsed. The
+// shared collapse keeps a leading pair for a network share; Linux has none, and every
+// absolute path starts with the separator, so there the leading run becomes one.
+QString joinChosenFile(const QString& folder, const QString& name) {
+    const QString joined = folder + kNativeSeparator + name;
+#ifdef Q_OS_WIN
+    return collapseDoubledSeparators(joined);
+#else
+    qsizetype k = 0;
+    while (k < joined.size() && joined[k] == kNativeSeparator) ++k;
+    if (k == 0) return collapseDoubledSeparators(joined);
+    return kNativeSeparator + collapseDoubledSeparators(joined.mid(k));
+#endif
+}
+
 }  // namespace
 
 QString addFilesFilter() {
@@ -52,7 +67,7 @@ void addOpenedFiles(FileListModel& list, const QString& fileName) {
         return;
     }
     for (qsizetype i = 1; i < parts.size(); ++i)
-        list.addFileRow(collapseDoubledSeparators(parts.front() + kNativeSeparator + parts[i]));
+        list.addFileRow(joinChosenFile(parts.front(), parts[i]));
 }
 
 void addImageFilesCommand(FileListModel& list, Dialogs& dialogs, ReportSink& reports) {
