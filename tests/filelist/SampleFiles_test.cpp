@@ -3,6 +3,7 @@
 
 #include "app/AppError.h"
 #include "app/ErrorReport.h"
+#include "app/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "filelist/TextScramble.h"
 #include "platform/EventPump.h"
@@ -145,6 +146,22 @@ TEST_F(SampleFilesTest, YesOpensTheSampleFolderAsAFileUrl) {
     EXPECT_TRUE(shell.opened.front().isLocalFile());
     EXPECT_EQ(QDir(shell.opened.front().toLocalFile()).canonicalPath(),
               QDir(programFolder() + QStringLiteral("/Samples")).canonicalPath());
+}
+
+TEST_F(SampleFilesTest, RecordSurvivesTheUsersStoreFile) {
+    // Scrambled records hold control codes and Latin-1 letters; the INI file must keep them.
+    const QString folder = QString::fromUtf8("/opt/пенумбра/程序");
+    QStringList names;
+    for (int c = 1; c < 128; ++c)
+        if (c != '/' && c != '|') names << QStringLiteral("n") + QChar(c);
+    QtSettingsStore store(m_dir.filePath(QStringLiteral("store.conf")));
+    const QString record = sampleRecord(folder, names);
+    store.saveSetting(QStringLiteral("Snapshot"),
+                      scrambleText(record, QStringLiteral("lanterns"), pump));
+    QtSettingsStore reopened(store.fileName());
+    EXPECT_EQ(unscrambleText(reopened.getSetting(QStringLiteral("Snapshot"), QString()),
+                             QStringLiteral("lanterns"), pump),
+              record);
 }
 
 TEST_F(SampleFilesTest, CommandReportsAFailureWithItsLocation) {
