@@ -264,8 +264,10 @@ void MainWindow::showReport(const QString& text) {
 void MainWindow::clearList() { clearListCommand(*m_list, isBusy(), *this); }
 
 void MainWindow::loadSampleFiles() {
+    ++m_commandDepth;  // the record is unscrambled with events let through
     loadSampleFilesCommand(*m_list, m_programFolder, *m_settings, *m_dialogs, *m_shell, *m_pump,
                            *this);
+    --m_commandDepth;
 }
 
 // Stand-in until the folder scan is wired in: every file of the tree, unfiltered.
