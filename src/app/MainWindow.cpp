@@ -2,10 +2,13 @@
 #include "app/MainWindow.h"
 
 #include "app/AppTitle.h"
+#include "app/FileListView.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
 #include "app/QtSettingsStore.h"
+#include "filelist/FileListCommands.h"
 #include "filelist/FileListModel.h"
+#include "filelist/SampleFiles.h"
 #include "platform/EventPump.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
@@ -13,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -30,13 +34,6 @@ namespace penumbrix {
 namespace {
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 7410;
-constexpr char kListTooltip[] =
-    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
-    "window to reveal full names.";
-constexpr char kAddFilesTitle[] = "Add File(s) - Hold Ctrl to select multiple files";
-constexpr char kAddFilesFilter[] =
-    "Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)"
-    " (*.bmp *.dib *.gif *.jpg *.jpeg *.wmf *.emf *.ico *.cur)";
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
@@ -102,14 +99,13 @@ void MainWindow::buildLayout() {
     setPalette(white);
 
     m_list = new FileListModel(this);
-    m_listView = new QTreeView(this);
-    m_listView->setModel(m_list);
-    m_listView->setRootIsDecorated(false);
-    m_listView->setUniformRowHeights(true);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView->header()->setStretchLastSection(false);
-    m_listView->setToolTip(QString::fromLatin1(kListTooltip));
+    FileListViewHooks listHooks;
+    listHooks.isBusy = [this] { return isBusy(); };
+    listHooks.addFolderTree = [this](const QString& folder) { m_addFolderTree(folder); };
+    listHooks.pointerOver = [this] {
+        if (!isBusy()) setPointerMode(PointerMode::Default);
+    };
+    m_listView = new FileListView(*m_list, m_programFolder, std::move(listHooks), this);
     place(m_listView, "ListView1", 120, 120, 7800, 2535);
     m_listView->setColumnWidth(0, twips(7000));
 
@@ -178,6 +174,8 @@ void MainWindow::buildLayout() {
 
     connect(m_pushButton2, &QPushButton::clicked, this, [this] { startAdding(); });
     connect(m_pushButton4, &QPushButton::clicked, this, [this] { addImageFiles(); });
+    connect(m_pushButton3, &QPushButton::clicked, this, [this] { clearList(); });
+    connect(m_pushButton5, &QPushButton::clicked, this, [this] { loadSampleFiles(); });
 
     setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -235,21 +233,10 @@ void MainWindow::startAdding() {
     --m_commandDepth;
 }
 
-void MainWindow::addImageFiles() {
-    const OpenFilesResult result = m_dialogs->openFiles(QString::fromLatin1(kAddFilesTitle),
-                                                        QString::fromLatin1(kAddFilesFilter));
-    if (result.fileName.isEmpty()) return;
-    const QStringList parts = result.fileName.split(QChar(u'\0'));
-    if (parts.size() == 1) {
-        m_list->addFileRow(parts.front());
-        return;
-    }
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        m_list->addFileRow(collapseDoubledSeparators(parts.front() + kNativeSeparator + parts[i]));
-}
+void MainWindow::addImageFiles() { addImageFilesCommand(*m_list, *m_dialogs, *this); }
 
 void MainWindow::addDroppedPaths(const QStringList& paths) {
-    for (const QString& path : paths) m_list->addFileRow(path);
+    penumbrix::addDroppedPaths(*m_list, paths, m_addFolderTree);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -284,6 +271,21 @@ void MainWindow::done() {
 
 void MainWindow::showReport(const QString& text) {
     m_dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+}
+
+void MainWindow::clearList() { clearListCommand(*m_list, isBusy(), *this); }
+
+void MainWindow::loadSampleFiles() {
+    ++m_commandDepth;  // the record is unscrambled with events let through
+    loadSampleFilesCommand(*m_list, m_programFolder, *m_settings, *m_dialogs, *m_shell, *m_pump,
+                           *this);
+    --m_commandDepth;
+}
+
+// Stand-in until the folder scan is wired in: every file of the tree, unfiltered.
+void MainWindow::addFolderTreeStandIn(const QString& folder) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) m_list->addFileRow(it.next());
 }
 
 }  // namespace penumbrix

@@ -66,8 +66,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     int twips(int value) const;
 
     // Commands of the push buttons.
-    void startAdding();    // PushButton2
-    void addImageFiles();  // PushButton4
+    void startAdding();      // PushButton2
+    void addImageFiles();    // PushButton4
+    void clearList();        // PushButton3
+    void loadSampleFiles();  // PushButton5
 
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
@@ -79,6 +81,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void buildLayout();
     void connectChangeHandling();
     void saveOptions();
+    void addFolderTreeStandIn(const QString& folder);
 
     // BatchInputs
     QString widthText() const override;
@@ -110,6 +113,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     PointerMode m_pointerMode = PointerMode::Default;
     std::optional<QCursor> m_customPointer;
     int m_commandDepth = 0;
+    // Adds a dropped folder's files to the list.
+    std::function<void(const QString&)> m_addFolderTree = [this](const QString& folder) {
+        addFolderTreeStandIn(folder);
+    };
 
     FileListModel* m_list = nullptr;
     QTreeView* m_listView = nullptr;

@@ -41,7 +41,9 @@ QString QtDialogs::inputText(const QString& prompt, const QString& initial) {
 }
 
 OpenFilesResult QtDialogs::openFiles(const QString& title, const QString& filter) {
-    const QStringList files = QFileDialog::getOpenFileNames(m_owner, title, QString(), filter);
+    // The entry shows its description only; the patterns after it are for matching.
+    const QStringList files = QFileDialog::getOpenFileNames(
+        m_owner, title, QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
     OpenFilesResult result;
     if (files.size() == 1) {
         result.fileName = files.front();

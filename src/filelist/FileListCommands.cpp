@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "filelist/FileListCommands.h"
+
+#include "app/AppError.h"
+#include "app/ErrorReport.h"
+#include "filelist/FileListModel.h"
+#include "platform/Dialogs.h"
+#include "util/PathHelpers.h"
+
+#include <QFileInfo>
+
+namespace penumbrix {
+
+namespace {
+
+// "jpg" -> "*.[jJ][pP][gG]": a file dialog's wildcard match is case-sensitive on Linux.
+QString anyCasePattern(const QString& extension) {
+    QString pattern = QStringLiteral("*.");
+    for (const QChar c : extension)
+        pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    return pattern;
+}
+
+// The chosen folder, a separator and a chosen name, doubled separators collapsed. The
+// shared collapse keeps a leading pair for a network share; Linux has none, and every
+// absolute path starts with the separator, so there the leading run becomes one.
+QString joinChosenFile(const QString& folder, const QString& name) {
+    const QString joined = folder + kNativeSeparator + name;
+#ifdef Q_OS_WIN
+    return collapseDoubledSeparators(joined);
+#else
+    qsizetype k = 0;
+    while (k < joined.size() && joined[k] == kNativeSeparator) ++k;
+    if (k == 0) return collapseDoubledSeparators(joined);
+    return kNativeSeparator + collapseDoubledSeparators(joined.mid(k));
+#endif
+}
+
+}  // namespace
+
+QString addFilesFilter() {
+    static const char* const kExtensions[] = {"bmp", "dib", "gif", "jpg", "jpeg",
+                                              "wmf", "emf", "ico", "cur"};
+    QStringList patterns;
+    for (const char* e : kExtensions) patterns << anyCasePattern(QString::fromLatin1(e));
+    return QString::fromLatin1(kAddFilesDescription) + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+void removeSelectedRow(FileListModel& list, int selectedRow, bool busy) {
+    if (busy) return;
+    if (list.count() == 0) return;
+    list.removeRow1(selectedRow);
+}
+
+void clearListCommand(FileListModel& list, bool busy, ReportSink& reports) {
+    GuardedProcedure proc(QString::fromLatin1(loc::kClearList), reports);
+    if (proc.test(100, [&] { return busy; })) return;
+    proc.step(102, [&] { list.clearRows(); });
+}
+
+void addOpenedFiles(FileListModel& list, const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    const QStringList parts = fileName.split(QChar(u'\0'));
+    if (parts.size() == 1) {
+        list.addFileRow(parts.front());
+        return;
+    }
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        list.addFileRow(joinChosenFile(parts.front(), parts[i]));
+}
+
+void addImageFilesCommand(FileListModel& list, Dialogs& dialogs, ReportSink& reports) {
+    GuardedProcedure proc(QString::fromLatin1(loc::kAddFiles), reports);
+    OpenFilesResult result;
+    proc.step(100, [&] {
+        result = dialogs.openFiles(QString::fromLatin1(kAddFilesTitle), addFilesFilter());
+    });
+    if (result.errorNumber == err::kDialogBufferTooSmall) {
+        dialogs.showMessage(QString::fromLatin1(kTooManyFiles), QString(), MessageIcon::None);
+        return;
+    }
+    proc.step(102, [&] {
+        if (result.errorNumber != 0) throw AppError(result.errorNumber);
+    });
+    proc.step(104, [&] { addOpenedFiles(list, result.fileName); });
+}
+
+void addDroppedPaths(FileListModel& list, const QStringList& paths,
+                     const std::function<void(const QString& folderPath)>& addFolderTree) {
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir()) {
+            if (addFolderTree) addFolderTree(path);
+        } else {
+            list.addFileRow(path);
+        }
+    }
+}
+
+}  // namespace penumbrix
