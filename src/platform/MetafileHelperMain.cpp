@@ -55,13 +55,16 @@ int main(int argc, char** argv) {
 
     const QByteArray data = readStdin();
     if (data.isEmpty()) return 3;
-    const SvgPicture picture = kind == "wmf"   ? wmfToSvg(data)
-                               : kind == "emf" ? emfToSvg(data)
-                                               : SvgPicture{};
-    if (picture.svg.isEmpty()) return 4;
-    const QSize size = clampToCanvas(picture.size, margin, maxPixels);
-    if (size.isEmpty()) return 5;
-    const QImage image = rasteriseOnWhite(picture.svg, size);
+    QImage image;
+    if (kind == "wmf") {
+        image = wmfToImage(data, margin, maxPixels);
+    } else if (kind == "emf") {
+        const SvgPicture picture = emfToSvg(data);
+        if (picture.svg.isEmpty()) return 4;
+        const QSize size = clampToCanvas(picture.size, margin, maxPixels);
+        if (size.isEmpty()) return 5;
+        image = rasteriseOnWhite(picture.svg, size);
+    }
     if (image.isNull()) return 6;
 
     const QByteArray header = "P6\n" + QByteArray::number(image.width()) + ' ' +

@@ -7,7 +7,7 @@
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
-#include <libwmf/svg.h>
+#include <libwmf/gd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,10 +27,12 @@ qint32 le32s(const QByteArray& d, qsizetype at) {
 
 }  // namespace
 
-SvgPicture wmfToSvg(const QByteArray& data) {
+QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels) {
     wmfAPI* api = nullptr;
     wmfAPI_Options options{};
-    options.function = wmf_svg_function;
+    // libwmf's own raster device: its SVG writer rounds every colour to the nearest named
+    // colour, which would change the picture.
+    options.function = wmf_gd_function;
     const unsigned long flags =
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG | WMF_OPT_NO_ERROR;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
@@ -50,23 +52,39 @@ SvgPicture wmfToSvg(const QByteArray& data) {
         return {};
     unsigned int width = 0, height = 0;
     if (wmf_display_size(api, &width, &height, kDpi, kDpi) != wmf_E_None || width == 0 ||
-        height == 0)
+        height == 0 || width > 1'000'000 || height > 1'000'000)
         return {};
+    const QSize size =
+        clampToCanvas(QSize(static_cast<int>(width), static_cast<int>(height)), margin, maxPixels);
+    if (size.isEmpty()) return {};
 
-    wmf_svg_t* device = WMF_SVG_GetData(api);
-    device->out = wmf_stream_create(api, nullptr);
-    device->Description = const_cast<char*>("");
+    wmf_gd_t* device = WMF_GD_GetData(api);
+    device->type = wmf_gd_image;
+    device->width = static_cast<unsigned int>(size.width());
+    device->height = static_cast<unsigned int>(size.height());
     device->bbox = bbox;
-    device->width = width;
-    device->height = height;
-    if (!device->out || wmf_play(api, 0, &bbox) != wmf_E_None) return {};
-    char* buffer = nullptr;
-    unsigned long length = 0;
-    wmf_stream_destroy(api, device->out, &buffer, &length);
-    if (!buffer) return {};
-    SvgPicture picture{QByteArray(buffer, static_cast<qsizetype>(length)),
-                       QSize(static_cast<int>(width), static_cast<int>(height))};
-    return picture;
+    if (wmf_play(api, 0, &bbox) != wmf_E_None || !device->gd_image) return {};
+    const int* pixels = wmf_gd_image_pixels(device->gd_image);
+    if (!pixels) return {};
+
+    QImage image(size, QImage::Format_RGB888);
+    if (image.isNull()) return {};
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* out = image.scanLine(y);
+        const int* in = pixels + static_cast<qsizetype>(y) * size.width();
+        for (int x = 0; x < size.width(); ++x) {
+            // gd keeps 7 bits of transparency above the colour: 0 opaque, 127 clear.
+            const int p = in[x];
+            const int clear = (p >> 24) & 0x7F;
+            const auto onWhite = [clear](int c) {
+                return static_cast<uchar>((c * (127 - clear) + 255 * clear + 63) / 127);
+            };
+            out[3 * x] = onWhite((p >> 16) & 0xFF);
+            out[3 * x + 1] = onWhite((p >> 8) & 0xFF);
+            out[3 * x + 2] = onWhite(p & 0xFF);
+        }
+    }
+    return image;
 }
 
 SvgPicture emfToSvg(const QByteArray& data) {

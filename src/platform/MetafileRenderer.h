@@ -14,9 +14,10 @@ struct SvgPicture {
     QSize size;
 };
 
-// WMF through libwmf; the size comes from the placeable header when there is one.
-// An empty svg on failure.
-SvgPicture wmfToSvg(const QByteArray& data);
+// WMF drawn by libwmf's raster device over white, at its own size at 96 dots per inch (from
+// the placeable header when there is one), scaled down to fit as clampToCanvas says.
+// A null image on failure.
+QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels);
 
 // EMF through libemf2svg; the size comes from the header's frame (0.01 mm units).
 SvgPicture emfToSvg(const QByteArray& data);

@@ -351,3 +351,25 @@ TEST(LoadImage, LargePhotoLoadsUnlessTheEnvironmentLowersQtsLimit) {
 
 }  // namespace
 }  // namespace penumbrix
+
+namespace penumbrix {
+namespace {
+
+// Colours that have no name of their own must survive the metafile bridge unrounded.
+TEST(LoadImage, MetafileColoursArriveExactly) {
+    const LoadedImage loaded =
+        loadImage(QStringLiteral(PENUMBRIX_BIN_DIR "/Samples/sailboat.wmf"), 0);
+    ASSERT_EQ(loaded.imageSize, QSize(320, 240));
+    const struct {
+        int x, y;
+        QRgb colour;
+    } probes[] = {{10, 10, qRgb(250, 214, 165)},
+                  {10, 200, qRgb(40, 84, 130)},
+                  {150, 140, qRgb(250, 248, 240)},
+                  {100, 120, qRgb(232, 90, 70)}};
+    for (const auto& p : probes)
+        EXPECT_EQ(loaded.canvas.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+}  // namespace
+}  // namespace penumbrix
