@@ -5,9 +5,11 @@
 #include "app/ProgressBar.h"
 #include "app/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
+#include "folders/FolderCommands.h"
 #include "platform/EventPump.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
+#include "platform/SystemFileAttributes.h"
 #include "util/PathHelpers.h"
 
 #include <QCloseEvent>
@@ -173,6 +175,8 @@ void MainWindow::buildLayout() {
 
     connect(m_pushButton2, &QPushButton::clicked, this, [this] { startAdding(); });
     connect(m_pushButton4, &QPushButton::clicked, this, [this] { addImageFiles(); });
+    connect(m_pushButton1, &QPushButton::clicked, this, [this] { addAllImageFilesInFolder(); });
+    connect(m_pushButton7, &QPushButton::clicked, this, [this] { browseOutputFolder(); });
 
     setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -272,6 +276,21 @@ void MainWindow::done() {
 
 void MainWindow::showReport(const QString& text) {
     m_dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+}
+
+void MainWindow::addAllImageFilesInFolder() {
+    ++m_commandDepth;
+    FolderCommandContext ctx{
+        *m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), [this](bool busy) {
+            setPointerMode(busy ? PointerMode::Busy : PointerMode::Default);
+        }};
+    addAllFilesInFolder(*m_list, ctx);
+    --m_commandDepth;
+}
+
+void MainWindow::browseOutputFolder() {
+    FolderCommandContext ctx{*m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), {}};
+    chooseOutputFolder(ctx, [this](const QString& text) { m_text2->setText(text); });
 }
 
 }  // namespace penumbrix

@@ -66,6 +66,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
 
+    // "Add All Image Files In Folder" (PushButton1) and the output folder "..." (PushButton7).
+    void addAllImageFilesInFolder();
+    void browseOutputFolder();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
