@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 namespace penumbrix {
@@ -78,16 +79,24 @@ int fileAttributeWord(const QString& path) {
 }
 
 bool isMountRoot(const QString& path) {
-    QByteArray native = nativePath(path);
+    const QByteArray native = nativePath(path);
     if (native.isEmpty()) throw AppError(err::kPathNotFound);
-    native = withoutTrailingSeparators(native);
+    // The parent is taken from the resolved path, not from "path/..", which would need
+    // search permission on the folder itself and so fail on an unreadable folder.
+    const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(native.constData(), nullptr),
+                                                          std::free);
+    if (!resolved) throwFileSystemError(errno);
+    const QByteArray real(resolved.get());
+    if (real == "/") return true;
     struct stat self {};
-    if (::stat(native.constData(), &self) != 0) throwFileSystemError(errno);
+    if (::stat(real.constData(), &self) != 0) throwFileSystemError(errno);
     if (!S_ISDIR(self.st_mode)) return false;
+    const qsizetype slash = real.lastIndexOf('/');
+    const QByteArray parentPath = slash <= 0 ? QByteArray("/") : real.left(slash);
     struct stat parent {};
-    if (::stat((native + "/..").constData(), &parent) != 0) throwFileSystemError(errno);
-    // A mount point sits on another device than its parent; "/" is its own parent.
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    if (::stat(parentPath.constData(), &parent) != 0) throwFileSystemError(errno);
+    // A mount point sits on another device than the folder holding it.
+    return self.st_dev != parent.st_dev;
 }
 
 std::optional<FolderId> folderIdOf(const QString& path) {
