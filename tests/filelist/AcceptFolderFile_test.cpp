@@ -37,9 +37,9 @@ TEST_F(AcceptFolderFileTest, AppliesTheRulesInOrder) {
         const char* name;
         bool added;
     } cases[] = {
-        {"a.jpg", true},      {"~a.jpg", false},   {"a~.jpg", true},   {".dot.jpg", false},
-        {".ro.jpg", true},    {"h2.jpg", true},    {"missing.jpg", false}, {"pipe.jpg", false},
-        {"sub", false},       {"", false},
+        {"a.jpg", true},   {"~a.jpg", false}, {"a~.jpg", true},       {".dot.jpg", false},
+        {".ro.jpg", true}, {"h2.jpg", true},  {"missing.jpg", false}, {"pipe.jpg", false},
+        {"sub", false},    {"", false},
     };
     for (const auto& c : cases) {
         const int before = list.count();
@@ -78,7 +78,8 @@ TEST_F(AcceptFolderFileTest, DoubledSeparatorsOfARootChoiceAreCollapsed) {
     EXPECT_TRUE(acceptFolderFile(dir() + u'/', "a.jpg", list, files));
     EXPECT_TRUE(acceptFolderFile(u'/' + dir(), "a.jpg", list, files));
     EXPECT_TRUE(acceptFolderFile(dir() + "//sub/..", "a.jpg", list, files));
-    EXPECT_EQ(list.rows(), (QStringList{dir() + "/a.jpg", dir() + "/a.jpg", dir() + "/sub/../a.jpg"}));
+    EXPECT_EQ(list.rows(),
+              (QStringList{dir() + "/a.jpg", dir() + "/a.jpg", dir() + "/sub/../a.jpg"}));
 }
 
 }  // namespace

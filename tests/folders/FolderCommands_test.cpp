@@ -187,7 +187,8 @@ TEST_F(FolderCommandsTest, OutputFolderCancelChangesNothing) {
 }
 
 TEST_F(FolderCommandsTest, OutputFolderStoresTheChoiceAndShowsItWithASeparator) {
-    dialogs.folderAnswers << "/data/out" << "/";
+    dialogs.folderAnswers << "/data/out"
+                          << "/";
     chooseOutput();
     EXPECT_EQ(settings.values.value("LastFolderDot"), "/data/out");
     EXPECT_EQ(text2, "/data/out/");
@@ -203,8 +204,8 @@ TEST_F(FolderCommandsTest, OutputFolderStoreFailureIsReportedAndTheTextStillSet)
     dialogs.folderAnswers << "/";
     chooseOutput();
     ASSERT_EQ(reports.reports.size(), 1);
-    EXPECT_TRUE(reports.reports[0].contains(QString::fromLatin1(loc::kOutputFolder) +
-                                            "at line 104\r\r"));
+    EXPECT_TRUE(
+        reports.reports[0].contains(QString::fromLatin1(loc::kOutputFolder) + "at line 104\r\r"));
     // The failed test takes its guarded branch: the separator is added.
     EXPECT_EQ(text2, "//");
 }

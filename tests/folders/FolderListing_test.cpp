@@ -24,15 +24,33 @@ struct MatchCase {
 
 TEST(WildcardMatches, Table) {
     const MatchCase cases[] = {
-        {"*.*", "a.jpg", true},      {"*.*", "README", true},       {"*.*", ".hidden", true},
-        {"*.*", "", true},           {"*", "anything.at.all", true}, {"*.jpg", "a.jpg", true},
-        {"*.jpg", "A.JPG", true},    {"*.JPG", "a.jpg", true},      {"*.jpg", "a.b.jpg", true},
-        {"*.jpg", "a.jpeg", false},  {"*.jpg", "ajpg", false},      {"*.jpg", "a.jpg.bak", false},
-        {"*.jpg", ".jpg", true},     {"*..jpg", "a.jpg", false},    {"*..jpg", "a..jpg", true},
-        {"*.txt", "README", false},  {"a.*", "a", true},            {"a.*", "ab", false},
-        {"a.*", "a.b", true},        {"?.jpg", "x.jpg", true},      {"?.jpg", "xy.jpg", false},
-        {"?.jpg", ".jpg", false},    {"*.j?g", "a.jpg", true},      {"*.*.*", "a.b.c", true},
-        {"*a*b*", "xxaxxbxx", true}, {"*a*b*", "xxbxxaxx", false},  {"*.\u00c9", "x.\u00e9", true},
+        {"*.*", "a.jpg", true},
+        {"*.*", "README", true},
+        {"*.*", ".hidden", true},
+        {"*.*", "", true},
+        {"*", "anything.at.all", true},
+        {"*.jpg", "a.jpg", true},
+        {"*.jpg", "A.JPG", true},
+        {"*.JPG", "a.jpg", true},
+        {"*.jpg", "a.b.jpg", true},
+        {"*.jpg", "a.jpeg", false},
+        {"*.jpg", "ajpg", false},
+        {"*.jpg", "a.jpg.bak", false},
+        {"*.jpg", ".jpg", true},
+        {"*..jpg", "a.jpg", false},
+        {"*..jpg", "a..jpg", true},
+        {"*.txt", "README", false},
+        {"a.*", "a", true},
+        {"a.*", "ab", false},
+        {"a.*", "a.b", true},
+        {"?.jpg", "x.jpg", true},
+        {"?.jpg", "xy.jpg", false},
+        {"?.jpg", ".jpg", false},
+        {"*.j?g", "a.jpg", true},
+        {"*.*.*", "a.b.c", true},
+        {"*a*b*", "xxaxxbxx", true},
+        {"*a*b*", "xxbxxaxx", false},
+        {"*.\u00c9", "x.\u00e9", true},
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(wildcardMatches(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)),
@@ -72,7 +90,8 @@ TEST_F(ListFolderFilesTest, ListsHiddenFilesButNoFoldersOrSpecialFiles) {
     EXPECT_EQ(names.lowerBound(), 1);
     EXPECT_EQ(names.at(1), ".hidden");
     EXPECT_EQ(names.at(names.upperBound()), "~t.jpg");
-    EXPECT_EQ(listFolderFiles(dir(), "*.jpg").names(), (QStringList{"b.jpg", "link.jpg", "~t.jpg"}));
+    EXPECT_EQ(listFolderFiles(dir(), "*.jpg").names(),
+              (QStringList{"b.jpg", "link.jpg", "~t.jpg"}));
 }
 
 TEST_F(ListFolderFilesTest, AFifoDoesNotBlockEvenWithAWriterWaiting) {
@@ -103,7 +122,8 @@ TEST_F(ListFolderFilesTest, TrailingSeparatorGivesTheSameNames) {
 
 TEST_F(ListFolderFilesTest, HundredAndOneFilesComeBackIndexedOneTo101) {
     QStringList files;
-    for (int i = 0; i < 101; ++i) files << QStringLiteral("f%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < 101; ++i)
+        files << QStringLiteral("f%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
     makeTree(dir(), files);
     const FolderFileNames names = listFolderFiles(dir(), "*.jpg");
     EXPECT_EQ(names.upperBound(), 101);

@@ -46,8 +46,8 @@ class FolderScanTest : public ::testing::Test {
 TEST_F(FolderScanTest, ListsTheTreeBreadthFirstInNameOrder) {
     // Created out of order, so the listing order has to come from the sort.
     makeTree(root(), {"R/B/B1/", "R/A/A2/", "R/A/A1/X/", "R/A/A1/x.jpg", "R/file.jpg"});
-    EXPECT_EQ(scan({"R/"}), (QStringList{"R/", "R/A/", "R/B/", "R/A/A1/", "R/A/A2/",
-                                         "R/B/B1/", "R/A/A1/X/"}));
+    EXPECT_EQ(scan({"R/"}),
+              (QStringList{"R/", "R/A/", "R/B/", "R/A/A1/", "R/A/A2/", "R/B/B1/", "R/A/A1/X/"}));
     EXPECT_TRUE(reports.reports.isEmpty());
 }
 
@@ -88,21 +88,21 @@ TEST_P(FolderFilterTest, DecidesWhetherASubFolderIsListedAndDescended) {
     makeTree(root(), {"R/S/T/", "R/Z/"});
     files.words.insert(root() + "R/S", c.word);
     if (c.root) files.roots.insert(root() + "R/S");
-    const QStringList expected = c.scanned ? QStringList{"R/", "R/S/", "R/Z/", "R/S/T/"}
-                                           : QStringList{"R/", "R/Z/"};
+    const QStringList expected =
+        c.scanned ? QStringList{"R/", "R/S/", "R/Z/", "R/S/T/"} : QStringList{"R/", "R/Z/"};
     EXPECT_EQ(scan({"R/"}), expected) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, FolderFilterTest,
-    ::testing::Values(FilterCase{"hidden system", 22, false, false},
-                      FilterCase{"hidden system link", 1046, false, false},
-                      FilterCase{"hidden system read-only", 23, false, true},
-                      FilterCase{"hidden only", 2, false, true},
-                      FilterCase{"hidden folder", 18, false, true},
-                      FilterCase{"hidden system archive", 54, false, true},
-                      FilterCase{"root with hidden system", 22, true, true},
-                      FilterCase{"root with hidden system link", 1046, true, true}));
+INSTANTIATE_TEST_SUITE_P(Words, FolderFilterTest,
+                         ::testing::Values(FilterCase{"hidden system", 22, false, false},
+                                           FilterCase{"hidden system link", 1046, false, false},
+                                           FilterCase{"hidden system read-only", 23, false, true},
+                                           FilterCase{"hidden only", 2, false, true},
+                                           FilterCase{"hidden folder", 18, false, true},
+                                           FilterCase{"hidden system archive", 54, false, true},
+                                           FilterCase{"root with hidden system", 22, true, true},
+                                           FilterCase{"root with hidden system link", 1046, true,
+                                                      true}));
 
 TEST_F(FolderScanTest, AGivenFolderFailingTheFilterStaysButIsNotScanned) {
     makeTree(root(), {"R/A/"});
@@ -217,8 +217,8 @@ TEST_F(FolderScanTest, ReportRuleBeforeTheFirstPassAndInTheSecondPass) {
     EXPECT_EQ(scan({"R/"}), (QStringList{"R/", "R/A/", "R/B/", "R/B/B1/"}));
     const QString location = QString::fromLatin1(loc::kFolderScan);
     ASSERT_EQ(reports.reports.size(), 2);
-    EXPECT_TRUE(reports.reports[0].startsWith("Invalid procedure call or argument\r\n" +
-                                              location + "at line 116\r\r"));
+    EXPECT_TRUE(reports.reports[0].startsWith("Invalid procedure call or argument\r\n" + location +
+                                              "at line 116\r\r"));
     EXPECT_TRUE(reports.reports[1].contains(location + "at line 158\r\r"));
 }
 
@@ -245,10 +245,9 @@ struct NameCase {
 TEST(HasUnsafeNameChars, Table) {
     const QString loneSurrogate(QChar(static_cast<char16_t>(0xDCFF)));
     const NameCase cases[] = {
-        {u"", false},          {u"plain", false},     {u"caf\u00e9", false},
-        {u"\u4e2d\u6587", false}, {u"sp ace", false}, {u"~", false},
-        {u"tab\t", true},      {u"\u001f", true},     {u"del\u007f", true},
-        {u"\u0080", true},     {u"x\u009f", true},    {u"\u00a0ok", false},
+        {u"", false},         {u"plain", false}, {u"caf\u00e9", false}, {u"\u4e2d\u6587", false},
+        {u"sp ace", false},   {u"~", false},     {u"tab\t", true},      {u"\u001f", true},
+        {u"del\u007f", true}, {u"\u0080", true}, {u"x\u009f", true},    {u"\u00a0ok", false},
         {u"what?", true},
     };
     for (const NameCase& c : cases)

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace penumbrix {
 namespace {
@@ -41,12 +41,13 @@ TEST_F(FileSystemInfoTest, IsExistingFileAcceptsOnlyRegularFiles) {
         QString rel;
         bool expected;
     } cases[] = {
-        {"file.jpg", true},   {".dot", true},       {"ro.jpg", true},    {"link.jpg", true},
-        {"file.jpg/", false}, {"folder", false},    {"folder/", false},  {"pipe.jpg", false},
-        {"dirlink", false},   {"dangling", false},  {"missing", false},  {"*.jpg", false},
+        {"file.jpg", true},   {".dot", true},      {"ro.jpg", true},   {"link.jpg", true},
+        {"file.jpg/", false}, {"folder", false},   {"folder/", false}, {"pipe.jpg", false},
+        {"dirlink", false},   {"dangling", false}, {"missing", false}, {"*.jpg", false},
         {"file.jp?", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isExistingFile(path(c.rel)), c.expected) << c.rel.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(isExistingFile(path(c.rel)), c.expected) << c.rel.toStdString();
     EXPECT_FALSE(isExistingFile(QString()));
     EXPECT_FALSE(isExistingFile(path("file.jpg") + QChar(u'\0')));
 }
@@ -63,9 +64,9 @@ TEST_F(FileSystemInfoTest, AttributeWords) {
         QString rel;
         int word;
     } cases[] = {
-        {"folder", 16},        {"folder/", 16},       {".dotfolder", 18},  {".dotfolder//", 18},
-        {"file.jpg", 32},      {".dot", 34},          {"ro.jpg", 33},      {".rodot", 35},
-        {"link.jpg", 1056},    {"dirlink", 1040},     {"dirlink/", 1040},  {"dangling", 1024},
+        {"folder", 16},     {"folder/", 16},   {".dotfolder", 18}, {".dotfolder//", 18},
+        {"file.jpg", 32},   {".dot", 34},      {"ro.jpg", 33},     {".rodot", 35},
+        {"link.jpg", 1056}, {"dirlink", 1040}, {"dirlink/", 1040}, {"dangling", 1024},
         {"pipe.jpg", 0},
     };
     for (const auto& c : cases)

@@ -44,7 +44,8 @@ class FakeFileAttributes : public SystemFileAttributes {
     void forEachSubFolder(const QString& folder,
                           const std::function<void(const QString&)>& visit) const override {
         const QString key = folderKey(folder);
-        if (!listFailures.contains(key)) return SystemFileAttributes::forEachSubFolder(folder, visit);
+        if (!listFailures.contains(key))
+            return SystemFileAttributes::forEachSubFolder(folder, visit);
         int left = listFailAfter.value(key, 0);
         SystemFileAttributes::forEachSubFolder(folder, [&](const QString& name) {
             if (left-- <= 0) throw AppError(listFailures.value(key));
