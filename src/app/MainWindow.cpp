@@ -9,14 +9,16 @@
 #include "filelist/FileListCommands.h"
 #include "filelist/FileListModel.h"
 #include "filelist/SampleFiles.h"
+#include "folders/FolderCommands.h"
+#include "folders/FolderTreeRows.h"
 #include "platform/EventPump.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
+#include "platform/SystemFileAttributes.h"
 #include "util/PathHelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -101,7 +103,7 @@ void MainWindow::buildLayout() {
     m_list = new FileListModel(this);
     FileListViewHooks listHooks;
     listHooks.isBusy = [this] { return isBusy(); };
-    listHooks.addFolderTree = [this](const QString& folder) { m_addFolderTree(folder); };
+    listHooks.addFolderTree = [this](const QString& folder) { addFolderTree(folder); };
     listHooks.pointerOver = [this] {
         if (!isBusy()) setPointerMode(PointerMode::Default);
     };
@@ -176,6 +178,8 @@ void MainWindow::buildLayout() {
     connect(m_pushButton4, &QPushButton::clicked, this, [this] { addImageFiles(); });
     connect(m_pushButton3, &QPushButton::clicked, this, [this] { clearList(); });
     connect(m_pushButton5, &QPushButton::clicked, this, [this] { loadSampleFiles(); });
+    connect(m_pushButton1, &QPushButton::clicked, this, [this] { addAllImageFilesInFolder(); });
+    connect(m_pushButton7, &QPushButton::clicked, this, [this] { browseOutputFolder(); });
 
     setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -236,7 +240,10 @@ void MainWindow::startAdding() {
 void MainWindow::addImageFiles() { addImageFilesCommand(*m_list, *m_dialogs, *this); }
 
 void MainWindow::addDroppedPaths(const QStringList& paths) {
-    penumbrix::addDroppedPaths(*m_list, paths, m_addFolderTree);
+    ++m_commandDepth;  // a dropped folder is scanned with events let through
+    penumbrix::addDroppedPaths(*m_list, paths,
+                               [this](const QString& folder) { addFolderTree(folder); });
+    --m_commandDepth;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -282,10 +289,24 @@ void MainWindow::loadSampleFiles() {
     --m_commandDepth;
 }
 
-// Stand-in until the folder scan is wired in: every file of the tree, unfiltered.
-void MainWindow::addFolderTreeStandIn(const QString& folder) {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) m_list->addFileRow(it.next());
+void MainWindow::addFolderTree(const QString& folder) {
+    FolderScanContext ctx{*m_pump, *this, systemFileAttributes()};
+    addFolderTreeRows(folder, QStringLiteral("*.*"), *m_list, ctx);
+}
+
+void MainWindow::addAllImageFilesInFolder() {
+    ++m_commandDepth;
+    FolderCommandContext ctx{
+        *m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), [this](bool busy) {
+            setPointerMode(busy ? PointerMode::Busy : PointerMode::Default);
+        }};
+    addAllFilesInFolder(*m_list, ctx);
+    --m_commandDepth;
+}
+
+void MainWindow::browseOutputFolder() {
+    FolderCommandContext ctx{*m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), {}};
+    chooseOutputFolder(ctx, [this](const QString& text) { m_text2->setText(text); });
 }
 
 }  // namespace penumbrix

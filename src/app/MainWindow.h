@@ -74,6 +74,10 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
 
+    // "Add All Image Files In Folder" (PushButton1) and the output folder "..." (PushButton7).
+    void addAllImageFilesInFolder();
+    void browseOutputFolder();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -81,7 +85,8 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void buildLayout();
     void connectChangeHandling();
     void saveOptions();
-    void addFolderTreeStandIn(const QString& folder);
+    // Adds every accepted file of a dropped folder's tree, in scan order.
+    void addFolderTree(const QString& folder);
 
     // BatchInputs
     QString widthText() const override;
@@ -113,10 +118,6 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     PointerMode m_pointerMode = PointerMode::Default;
     std::optional<QCursor> m_customPointer;
     int m_commandDepth = 0;
-    // Adds a dropped folder's files to the list.
-    std::function<void(const QString&)> m_addFolderTree = [this](const QString& folder) {
-        addFolderTreeStandIn(folder);
-    };
 
     FileListModel* m_list = nullptr;
     QTreeView* m_listView = nullptr;

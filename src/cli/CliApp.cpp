@@ -3,13 +3,14 @@
 
 #include "app/ErrorReport.h"
 #include "app/SettingsStore.h"
+#include "filelist/FileListModel.h"
+#include "folders/FolderTreeRows.h"
 #include "platform/EventPump.h"
+#include "platform/SystemFileAttributes.h"
 #include "shadow/BatchRun.h"
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace penumbrix {
@@ -43,6 +44,21 @@ QString desktopFolder() {
     const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return desk.isEmpty() ? QString() : withTrailingSeparator(desk);
 }
+
+// Reports of the folder scan, printed as they come.
+class StderrReports : public ReportSink {
+  public:
+    explicit StderrReports(std::FILE* err) : m_err(err) {}
+    void showReport(const QString& text) override {
+        ++m_count;
+        print(m_err, plainLines(text) + QLatin1Char('\n'));
+    }
+    int count() const { return m_count; }
+
+  private:
+    std::FILE* m_err;
+    int m_count = 0;
+};
 
 class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
   public:
@@ -99,18 +115,14 @@ class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
 
 }  // namespace
 
-QStringList rowsForPath(const QString& path, const QString& extension) {
-    const QFileInfo info(path);
-    if (!info.isDir()) return {path};
-    const QString pattern =
-        extension.isEmpty() ? QStringLiteral("*") : QStringLiteral("*.") + extension;
-    QDir dir(path);
-    QStringList rows;
-    const QStringList names =
-        dir.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names)
-        rows << collapseDoubledSeparators(withTrailingSeparator(path) + name);
-    return rows;
+QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports) {
+    if (!isExistingFolder(path)) return {path};
+    FileListModel list;
+    NullEventPump pump;
+    FolderScanContext ctx{pump, reports, systemFileAttributes()};
+    const QString pattern = extension.isEmpty() ? QStringLiteral("*.*") : "*." + extension;
+    addFolderTreeRows(path, pattern, list, ctx);
+    return list.rows();
 }
 
 int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std::FILE* err,
@@ -181,20 +193,24 @@ int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std
             ? parser.value(output)
             : settings.getSetting(QString::fromLatin1(setting::kOutputFolder), desktopFolder());
 
+    StderrReports scanReports(err);
     QStringList rows;
     for (const QString& path : parser.positionalArguments())
-        rows << rowsForPath(path, parser.value(ext));
+        rows << rowsForPath(path, parser.value(ext), scanReports);
 
     if (parser.isSet(list)) {
-        for (const QString& r : rows) print(out, r + QLatin1Char('\n'));
-        return cliexit::kOk;
+        // One write for the whole list: a large tree would otherwise cost a flush per row.
+        QString text;
+        for (const QString& r : rows) text += r + QLatin1Char('\n');
+        print(out, text);
+        return scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
 
     CliRun run(widthText, folder, bmp, rows, out, err, progressToTerminal);
     NullEventPump pump;
     runBatch(run, run, run, pump);
     if (run.checkFailedFlag()) return cliexit::kUsage;
-    return run.reports() > 0 ? cliexit::kReported : cliexit::kOk;
+    return run.reports() + scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
 }
 
 }  // namespace penumbrix

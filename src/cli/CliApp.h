@@ -7,6 +7,7 @@
 
 namespace penumbrix {
 
+class ReportSink;
 class SettingsStore;
 
 // Exit statuses of penumbrix-cli.
@@ -21,7 +22,9 @@ inline constexpr int kUsage = 2;     // a check failed or the arguments were wro
 int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std::FILE* err,
            bool progressToTerminal);
 
-// The rows a path contributes: a file as given, a folder its tree's files.
-QStringList rowsForPath(const QString& path, const QString& extension);
+// The rows a path contributes: a path that is no folder as given; a folder the files of
+// its whole tree in scan order, as a drop adds them (every file when `extension` is
+// empty, else the files matching "*." + extension). Scan failures go to `reports`.
+QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports);
 
 }  // namespace penumbrix

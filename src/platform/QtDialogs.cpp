@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtDialogs.h"
 
+#include "util/PathHelpers.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -57,8 +60,21 @@ OpenFilesResult QtDialogs::openFiles(const QString& title, const QString& filter
 }
 
 QString QtDialogs::pickFolder(const QString& prompt, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(m_owner, prompt, startFolder,
-                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(m_owner, prompt);
+    dialog.setObjectName(QStringLiteral("PickFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    // A start folder that is gone leaves the dialog on its own default.
+    if (isExistingFolder(startFolder)) dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return {};
+    // Only an existing folder counts as a choice; the root keeps its separator, any other
+    // folder comes back without a trailing one.
+    const QString folder = QDir::cleanPath(chosen.front());
+    return isExistingFolder(folder) ? folder : QString();
 }
 
 }  // namespace penumbrix

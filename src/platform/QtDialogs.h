@@ -18,6 +18,9 @@ class QtDialogs : public Dialogs {
     bool askYesNo(const QString& text) override;
     QString inputText(const QString& prompt, const QString& initial) override;
     OpenFilesResult openFiles(const QString& title, const QString& filter) override;
+    // A Qt folder chooser modal to the owner, titled with the prompt, opened on
+    // `startFolder` when it exists. Returns an existing folder without a trailing
+    // separator ("/" for the root), or "" on cancel.
     QString pickFolder(const QString& prompt, const QString& startFolder) override;
 
     // The text as a Qt label shows it: CR LF and lone CR become line feeds.

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Times `penumbrix-cli --list` over a generated tree of 100,000 files in 5,000 folders.
+// Usage: folder_list_bench [path-to-penumbrix-cli]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kTopFolders = 50;
+constexpr int kSubFolders = 99;  // 50 + 50 * 99 = 5,000 folders
+constexpr int kFilesPerFolder = 20;
+
+int fillFolder(const QString& folder) {
+    int made = 0;
+    for (int i = 0; i < kFilesPerFolder; ++i) {
+        QFile f(folder + QStringLiteral("/Image %1.%2").arg(i).arg(i % 3 ? "jpg" : "PNG"));
+        if (f.open(QIODevice::WriteOnly)) ++made;
+    }
+    return made;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                 : QStringLiteral(PENUMBRIX_BIN_DIR "/penumbrix-cli");
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder\n");
+        return 1;
+    }
+    const QString root = dir.path() + QStringLiteral("/tree");
+    QElapsedTimer build;
+    build.start();
+    int folders = 0;
+    int files = 0;
+    for (int t = 0; t < kTopFolders; ++t) {
+        const QString top = root + QStringLiteral("/Top %1").arg(t);
+        QDir().mkpath(top);
+        ++folders;
+        files += fillFolder(top);
+        for (int s = 0; s < kSubFolders; ++s) {
+            const QString sub = top + QStringLiteral("/sub%1").arg(s);
+            QDir().mkpath(sub);
+            ++folders;
+            files += fillFolder(sub);
+        }
+    }
+    std::printf("built %d files in %d folders in %.1f s\n", files, folders,
+                static_cast<double>(build.elapsed()) / 1000.0);
+
+    QProcess run;
+    QElapsedTimer timer;
+    timer.start();
+    run.start(cli, {QStringLiteral("--list"), root});
+    if (!run.waitForFinished(120000)) {
+        std::fprintf(stderr, "penumbrix-cli did not finish: %s\n", qPrintable(run.errorString()));
+        return 1;
+    }
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    const qsizetype rows = run.readAllStandardOutput().count('\n');
+    std::printf("penumbrix-cli --list: %lld rows in %.2f s (exit %d)\n",
+                static_cast<long long>(rows), seconds, run.exitCode());
+    return rows == files && run.exitCode() == 0 ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace penumbrix {
+namespace {
+
+// Acts on the picker once it is shown, as a user would, then lets pickFolder return.
+QString pick(QtDialogs& dialogs, const QString& prompt, const QString& start,
+             const std::function<void(QFileDialog&)>& act) {
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                timer.stop();
+                act(*dialog);
+                return;
+            }
+        }
+    });
+    timer.start();
+    return dialogs.pickFolder(prompt, start);
+}
+
+class PickFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("start/inner"));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("other"));
+    }
+    QString path(const QString& rel) const { return m_dir.path() + u'/' + rel; }
+    QTemporaryDir m_dir;
+    QWidget owner;
+    QtDialogs dialogs{&owner, [] { return QStringLiteral("Penumbrix"); }};
+};
+
+TEST_F(PickFolderTest, CancelGivesEmpty) {
+    EXPECT_EQ(
+        pick(dialogs, "Please select folder:", path("start"), [](QFileDialog& d) { d.reject(); }),
+        QString());
+}
+
+TEST_F(PickFolderTest, OpensOwnedAndTitledOnTheStartFolder) {
+    for (const QString& start : {path("start"), path("other")}) {
+        QString title;
+        QString shownAt;
+        QWidget* parent = nullptr;
+        bool modal = false;
+        pick(dialogs, "Please select folder:", start, [&](QFileDialog& d) {
+            title = d.windowTitle();
+            shownAt = d.directory().absolutePath();
+            parent = d.parentWidget();
+            modal = d.isModal();
+            d.reject();
+        });
+        EXPECT_EQ(title, "Please select folder:");
+        EXPECT_EQ(shownAt, start);
+        EXPECT_EQ(parent, &owner);
+        EXPECT_TRUE(modal);
+    }
+}
+
+TEST_F(PickFolderTest, ConfirmedFolderComesBackWithoutTrailingSeparatorRootWithOne) {
+    EXPECT_EQ(pick(dialogs, "p", path("start"),
+                   [&](QFileDialog& d) {
+                       d.setDirectory(path("start/inner/"));
+                       QMetaObject::invokeMethod(&d, "accept");
+                   }),
+              path("start/inner"));
+    EXPECT_EQ(pick(dialogs, "p", path("start"),
+                   [](QFileDialog& d) {
+                       d.setDirectory("/");
+                       QMetaObject::invokeMethod(&d, "accept");
+                   }),
+              "/");
+}
+
+TEST_F(PickFolderTest, AMissingStartFolderStillOpens) {
+    EXPECT_EQ(pick(dialogs, "p", path("gone"), [](QFileDialog& d) { d.reject(); }), QString());
+}
+
+}  // namespace
+}  // namespace penumbrix
