@@ -21,19 +21,11 @@ QString anyCasePattern(const QString& extension) {
     return pattern;
 }
 
-// The chosen folder, a separator and a chosen name, doubled separators collapsed. The
-// shared collapse keeps a leading pair for a network share; Linux has none, and every
-// absolute path starts with the separator, so there the leading run becomes one.
+// The chosen folder, a separator and a chosen name, doubled separators collapsed. A root
+// folder already ends with its separator; adding none there keeps "/b.jpg" from looking
+// like a network path.
 QString joinChosenFile(const QString& folder, const QString& name) {
-    const QString joined = folder + kNativeSeparator + name;
-#ifdef Q_OS_WIN
-    return collapseDoubledSeparators(joined);
-#else
-    qsizetype k = 0;
-    while (k < joined.size() && joined[k] == kNativeSeparator) ++k;
-    if (k == 0) return collapseDoubledSeparators(joined);
-    return kNativeSeparator + collapseDoubledSeparators(joined.mid(k));
-#endif
+    return collapseDoubledSeparators(withTrailingSeparator(folder) + name);
 }
 
 }  // namespace
