@@ -26,7 +26,13 @@ void limitHelper() {
     const rlimit as{kHelperAddressSpace, kHelperAddressSpace};
     const rlimit cpu{kHelperCpuSeconds, kHelperCpuSeconds};
     const rlimit core{0, 0};
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves terabytes of address space up front; a sanitizer build of
+    // the helper keeps the CPU and time bounds only.
     setrlimit(RLIMIT_AS, &as);
+#else
+    (void)as;
+#endif
     setrlimit(RLIMIT_CPU, &cpu);
     setrlimit(RLIMIT_CORE, &core);
 }

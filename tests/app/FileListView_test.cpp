@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
+#include "support/PlatformFakes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,8 @@
 
 namespace penumbrix {
 namespace {
+
+using test::RecordingShell;
 
 // A list of `rows` rows "r1".. in a view about five rows high, its program folder a
 // temporary folder that holds drag.ico unless told otherwise.
@@ -282,15 +285,6 @@ TEST_F(FileListViewTest, DropAddsFilesAsDroppedAndFoldersThroughTheTreeAdderInOr
                                         QStringLiteral("/already.jpg"), notAnImage}));
     EXPECT_EQ(trees, QStringList{folder});
 }
-
-class RecordingShell : public Shell {
-  public:
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 // The window's list and its three list buttons, with fake services.
 TEST(MainWindowFileListTest, ButtonsAndListAreWired) {

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
+#include "support/PlatformFakes.h"
 
 #include <QList>
 
@@ -12,20 +13,8 @@ using namespace penumbrix;
 
 namespace {
 
-struct FixedRandom : RandomSource {
-    explicit FixedRandom(double r) : value(r) {}
-    double nextUnit() override { return value; }
-    double value;
-};
-
-struct RecordingShell : Shell {
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return answer;
-    }
-    QList<QUrl> opened;
-    bool answer = true;
-};
+using test::FixedRandom;
+using test::RecordingShell;
 
 }  // namespace
 

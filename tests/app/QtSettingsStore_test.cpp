@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/QtSettingsStore.h"
+#include "support/PlatformFakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 
 namespace penumbrix {
 namespace {
+
+using test::FileSizeLimit;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -92,28 +93,6 @@ TEST(QtSettingsStore, ReadingNeverWrites) {
     EXPECT_EQ(readAll(path), QByteArray("[Penumbrix]\nShadow Width=7\n"));
     EXPECT_EQ(QFileInfo(path).lastModified(), before);
 }
-
-// Lets file writes in this process fail beyond `bytes`, as on a full disk, while it lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-};
 
 TEST(QtSettingsStore, AFailedWriteIsSilentAndKeepsTheStore) {
     QTemporaryDir dir;

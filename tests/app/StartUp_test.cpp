@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
+#include "support/PlatformFakes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,19 +27,8 @@ using namespace penumbrix;
 
 namespace {
 
-struct FixedRandom : RandomSource {
-    double nextUnit() override { return value; }
-    double value = 0.5;
-};
-
-struct RecordingShell : Shell {
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return answer;
-    }
-    QList<QUrl> opened;
-    bool answer = true;
-};
+using test::FixedRandom;
+using test::RecordingShell;
 
 const QString kDesktop = QStringLiteral("/home/ann/Desktop");
 

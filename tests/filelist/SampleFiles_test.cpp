@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
+#include "support/PlatformFakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,7 @@
 namespace penumbrix {
 namespace {
 
-class RecordingShell : public Shell {
-  public:
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
+using test::RecordingShell;
 
 class RecordingSink : public ReportSink {
   public:

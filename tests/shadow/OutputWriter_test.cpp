@@ -3,6 +3,7 @@
 
 #include "app/AppError.h"
 #include "support/ImageCompare.h"
+#include "support/PlatformFakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 
 namespace penumbrix {
 namespace {
+
+using test::FileSizeLimit;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -26,28 +27,6 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
-
-// Lets writes in this process fail beyond `bytes`, as on a full disk, while it lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-};
 
 TEST(SaveJpg, WritesTheImageAtItsSize) {
     QTemporaryDir dir;

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/RandomSource.h"
+#include "platform/Shell.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace penumbrix::test {
+
+// Records every address handed to the desktop; answers `answer`.
+struct RecordingShell : Shell {
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return answer;
+    }
+    QList<QUrl> opened;
+    bool answer = true;
+};
+
+// Draws the same number every time.
+struct FixedRandom : RandomSource {
+    FixedRandom() = default;
+    explicit FixedRandom(double r) : value(r) {}
+    double nextUnit() override { return value; }
+    double value = 0.5;
+};
+
+// Lets file writes in this process fail beyond `bytes`, as on a full disk, while it lives.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+}  // namespace penumbrix::test
