@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "filelist/TextScramble.h"
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
@@ -276,4 +277,22 @@ TEST(StartUpArguments, CommandLinePathsBecomeAbsolute) {
                                   QStringLiteral("rel/c.jpg"), QStringLiteral("/pics/dir/")}),
               (QStringList{QStringLiteral("/pics/a b.png"), cwd + QStringLiteral("/rel/c.jpg"),
                            QStringLiteral("/pics/dir/")}));
+}
+
+// The sample record is built at start-up while it is missing, and kept once it exists.
+TEST_F(StartUpTest, SampleRecordIsBuiltOnlyWhileMissing) {
+    putBesideProgram(QStringLiteral("Samples/b.bmp"), "x");
+    putBesideProgram(QStringLiteral("Samples/A.jpg"), "x");
+    load();
+    const QString stored = store.values.value(QStringLiteral("Snapshot"));
+    NullEventPump quiet;
+    const QString sample = programDir.path() + QStringLiteral("/Samples/");
+    EXPECT_EQ(unscrambleText(stored, QString::fromLatin1(kSnapshotKey), quiet),
+              sample + QStringLiteral("A.jpg|") + sample + QStringLiteral("b.bmp"));
+
+    putBesideProgram(QStringLiteral("Samples/c.gif"), "x");
+    store.writes.clear();
+    load();
+    EXPECT_EQ(store.values.value(QStringLiteral("Snapshot")), stored);
+    EXPECT_TRUE(store.writes.filter(QStringLiteral("Snapshot=")).isEmpty());
 }
