@@ -47,16 +47,24 @@ OpenFilesResult QtDialogs::openFiles(const QString& title, const QString& filter
     // The entry shows its description only; the patterns after it are for matching.
     const QStringList files = QFileDialog::getOpenFileNames(
         m_owner, title, QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
-    OpenFilesResult result;
-    if (files.size() == 1) {
-        result.fileName = files.front();
-    } else if (files.size() > 1) {
-        // Folder first, then bare names, as a multi-selection dialog reports them.
-        QStringList parts{QFileInfo(files.front()).absolutePath()};
-        for (const QString& f : files) parts << QFileInfo(f).fileName();
-        result.fileName = parts.join(QChar(u'\0'));
-    }
-    return result;
+    return {openFilesShape(files), 0};
+}
+
+QString QtDialogs::openFilesShape(const QStringList& files) {
+    if (files.size() <= 1) return files.value(0);
+    // Names typed as paths can come from several folders: name their deepest common folder
+    // and give each file relative to it, so folder + separator + name is still the file.
+    QString folder = QFileInfo(files.front()).absolutePath();
+    const auto inside = [](const QString& file, const QString& dir) {
+        return file.startsWith(dir.endsWith(u'/') ? dir : dir + u'/');
+    };
+    for (const QString& f : files)
+        while (!inside(QFileInfo(f).absoluteFilePath(), folder) && folder != QStringLiteral("/"))
+            folder = QFileInfo(folder).absolutePath();
+    QStringList parts{folder};
+    const QDir base(folder);
+    for (const QString& f : files) parts << base.relativeFilePath(QFileInfo(f).absoluteFilePath());
+    return parts.join(QChar(u'\0'));
 }
 
 QString QtDialogs::pickFolder(const QString& prompt, const QString& startFolder) {

@@ -3,6 +3,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -25,6 +27,10 @@ class QtDialogs : public Dialogs {
 
     // The text as a Qt label shows it: CR LF and lone CR become line feeds.
     static QString displayText(const QString& text);
+
+    // The chosen files in the two shapes of OpenFilesResult: one path as it is; several as
+    // their folder followed by the names (relative paths when they sit in several folders).
+    static QString openFilesShape(const QStringList& files);
 
   private:
     QWidget* m_owner;

@@ -92,5 +92,32 @@ TEST_F(PickFolderTest, AMissingStartFolderStillOpens) {
     EXPECT_EQ(pick(dialogs, "p", path("gone"), [](QFileDialog& d) { d.reject(); }), QString());
 }
 
+// Whatever the dialog hands back, folder + separator + each name must be the chosen file.
+TEST(OpenFilesShape, FolderAndNamesRebuildEveryChosenPath) {
+    const QChar nul(u'\0');
+    const struct {
+        QStringList files;
+        QString shape;
+    } cases[] = {
+        {{}, QString()},
+        {{QStringLiteral("/p/a.jpg")}, QStringLiteral("/p/a.jpg")},
+        {{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.gif")},
+         QStringList{QStringLiteral("/p"), QStringLiteral("a.jpg"), QStringLiteral("b.gif")}.join(
+             nul)},
+        {{QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")},
+         QStringList{QStringLiteral("/"), QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}.join(
+             nul)},
+        {{QStringLiteral("/p/q/a.jpg"), QStringLiteral("/p/r/b.jpg"), QStringLiteral("/p/c.jpg")},
+         QStringList{QStringLiteral("/p"), QStringLiteral("q/a.jpg"), QStringLiteral("r/b.jpg"),
+                     QStringLiteral("c.jpg")}
+             .join(nul)},
+        {{QStringLiteral("/pa/a.jpg"), QStringLiteral("/pb/b.jpg")},
+         QStringList{QStringLiteral("/"), QStringLiteral("pa/a.jpg"), QStringLiteral("pb/b.jpg")}
+             .join(nul)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtDialogs::openFilesShape(c.files), c.shape) << c.files.join(u' ').toStdString();
+}
+
 }  // namespace
 }  // namespace penumbrix
