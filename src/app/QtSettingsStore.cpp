@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/QtSettingsStore.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 namespace penumbrix {
 
@@ -53,13 +62,86 @@ QString QtSettingsStore::getSetting(const QString& name, const QString& defaultT
 }
 
 void QtSettingsStore::saveSetting(const QString& name, const QString& value) {
-    QSettings s(m_path, QSettings::IniFormat);
-    s.beginGroup(kSection);
-    s.setValue(name, value);
-    s.endGroup();
-    // QSettings writes through a temporary file and a rename, so a failure leaves the old store.
-    s.sync();
-    m_lastWriteOk = s.status() == QSettings::NoError;
+    m_lastWriteOk = writeThroughCheckedCopy(name, value);
+}
+
+bool QtSettingsStore::writeThroughCheckedCopy(const QString& name, const QString& value) const {
+    const QFileInfo target(m_path);
+    const QString folder = target.absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    // Two copies of the program may write at once; the last write wins, whole.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(2000)) return false;
+
+    // Everything the store holds now, plus the change. A hand-written value with a bare comma
+    // reads as a list; it is carried over as the text it is.
+    QList<std::pair<QString, QVariant>> values;
+    {
+        QSettings current(m_path, QSettings::IniFormat);
+        if (current.status() != QSettings::NoError) return false;
+        for (const QString& key : current.allKeys()) {
+            QVariant v = current.value(key);
+            const QString section = kSection + QLatin1Char('/');
+            if (v.typeId() == QMetaType::QStringList && key.startsWith(section))
+                v = rawIniValue(m_path, key.mid(section.size()));
+            values.append({key, v});
+        }
+    }
+    const QString key = kSection + QLatin1Char('/') + name;
+    const auto at = std::find_if(values.begin(), values.end(),
+                                 [&key](const auto& kv) { return kv.first == key; });
+    if (at != values.end())
+        at->second = value;
+    else
+        values.append({key, value});
+
+    QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) return false;
+    const QString temp = reserve.fileName();
+    reserve.close();
+    const QString probe = temp + QStringLiteral(".check");
+    struct Cleanup {
+        QString temp, probe;
+        bool keepTemp = false;
+        ~Cleanup() {
+            QFile::remove(probe);
+            if (!keepTemp) QFile::remove(temp);
+        }
+    } cleanup{temp, probe};
+
+    {
+        QSettings out(temp, QSettings::IniFormat);
+        out.clear();
+        for (const auto& [k, v] : values) out.setValue(k, v);
+        out.sync();
+        if (out.status() != QSettings::NoError) return false;
+    }
+    // QSettings takes a write cut short by a full disk for success. Read the new file back
+    // under a name it has never seen, so nothing cached stands in for the bytes on disk.
+    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(probe).constData()) != 0)
+        return false;
+    {
+        QSettings check(probe, QSettings::IniFormat);
+        if (check.status() != QSettings::NoError ||
+            check.allKeys().size() != static_cast<qsizetype>(values.size()))
+            return false;
+        for (const auto& [k, v] : values)
+            if (check.value(k) != v) return false;
+    }
+    // Readers that cached the old file notice a change by its size or time; make sure the
+    // time differs even when the size does not.
+    const QDateTime before = target.exists() ? target.lastModified() : QDateTime();
+    if (before.isValid() && QFileInfo(temp).lastModified() <= before) {
+        QFile touch(temp);
+        if (touch.open(QIODevice::ReadWrite))
+            touch.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return false;
+    cleanup.keepTemp = true;
+    return true;
 }
 
 }  // namespace penumbrix

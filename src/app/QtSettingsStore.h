@@ -6,7 +6,9 @@
 namespace penumbrix {
 
 // The store as one INI file: $XDG_CONFIG_HOME/Tarnwick/Penumbrix.conf on Linux
-// (~/.config when the variable is unset), section [Penumbrix].
+// (~/.config when the variable is unset), section [Penumbrix]. A write replaces the file
+// whole, and only after the new file was read back intact: a full disk or a lost lock
+// leaves the earlier store exactly as it was.
 class QtSettingsStore : public SettingsStore {
   public:
     QtSettingsStore();
@@ -21,6 +23,8 @@ class QtSettingsStore : public SettingsStore {
     bool lastWriteOk() const { return m_lastWriteOk; }
 
   private:
+    bool writeThroughCheckedCopy(const QString& name, const QString& value) const;
+
     QString m_path;
     bool m_lastWriteOk = true;
 };

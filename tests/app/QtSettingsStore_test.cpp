@@ -100,7 +100,8 @@ TEST(QtSettingsStore, AFailedWriteIsSilentAndKeepsTheStore) {
     store.saveSetting(QStringLiteral("Shadow Width"), QStringLiteral("20"));
     const QByteArray before = readAll(path);
     {
-        const FileSizeLimit full(before.size() + 64);  // the disk fills up
+        // The disk fills up: small files (the lock) still fit, the new store does not.
+        const FileSizeLimit full(1024);
         store.saveSetting(QStringLiteral("Output Folder"), QString(4000, QLatin1Char('x')));
     }
     EXPECT_FALSE(store.lastWriteOk());
@@ -119,6 +120,22 @@ TEST(QtSettingsStore, AFailedWriteIsSilentAndKeepsTheStore) {
     EXPECT_EQ(blocked.getSetting(QStringLiteral("Option1"), QStringLiteral("False")),
               QStringLiteral("False"));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("blocked"))), QByteArray("a file"));
+}
+
+// Each write is seen by the next read at once, even when the file keeps its size.
+TEST(QtSettingsStore, QuickSuccessiveWritesReadBackExactly) {
+    QTemporaryDir dir;
+    QtSettingsStore store(dir.filePath(QStringLiteral("Penumbrix.conf")));
+    store.saveSetting(QStringLiteral("Output Folder"), QStringLiteral("a,b"));
+    for (int i = 10; i < 60; ++i) {
+        store.saveSetting(QStringLiteral("Shadow Width"), QString::number(i));
+        ASSERT_TRUE(store.lastWriteOk());
+        ASSERT_EQ(store.getSetting(QStringLiteral("Shadow Width"), {}), QString::number(i));
+    }
+    // A value with a comma, written by us, survives every rewrite as the same text.
+    EXPECT_EQ(store.getSetting(QStringLiteral("Output Folder"), {}), QStringLiteral("a,b"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Penumbrix.conf")});
 }
 
 TEST(QtSettingsStore, AReadOnlyStoreFileIsLeftAlone) {
