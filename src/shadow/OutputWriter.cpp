@@ -22,6 +22,21 @@ AppError writeFailure(const QString& path) {
     return AppError(err::kPathFileAccess);
 }
 
+namespace {
+
+// Replaces the target only when every byte reached the disk. Qt reports a write that a full
+// disk cuts short as a success, so the size on disk is compared with what was written.
+bool commitWhole(QSaveFile& file) {
+    const qint64 written = file.pos();
+    if (!file.flush() || file.size() != written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
 void saveBmp(const QImage& image, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw writeFailure(path);
@@ -29,7 +44,7 @@ void saveBmp(const QImage& image, const QString& path) {
         file.cancelWriting();
         throw writeFailure(path);
     }
-    if (!file.commit()) throw writeFailure(path);
+    if (!commitWhole(file)) throw writeFailure(path);
 }
 
 void saveJpg(const QImage& image, const QString& path, int quality) {
@@ -46,7 +61,7 @@ void saveJpg(const QImage& image, const QString& path, int quality) {
         file.cancelWriting();
         throw fail(status);
     }
-    if (!file.commit()) throw fail(jpegstatus::kCannotWrite);
+    if (!commitWhole(file)) throw fail(jpegstatus::kCannotWrite);
 }
 
 }  // namespace penumbrix

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace penumbrix {
 namespace {
 
@@ -77,6 +80,39 @@ TEST(SaveJpg, ReplacesAnExistingOutput) {
     EXPECT_LT(bytes.size(), 100000);
     EXPECT_TRUE(bytes.endsWith(QByteArray("\xFF\xD9", 2)));
     EXPECT_EQ(QImage::fromData(bytes, "JPEG").size(), QSize(16, 9));
+}
+
+// Small outputs sit in a write buffer until the file is committed; a disk that fills up at that
+// last moment must still fail the save, not leave a truncated picture in place of the old one.
+TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
+    const QImage image = test::asymmetricImage(48, 40);
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> save;
+        int expectedNumber;
+    } cases[] = {
+        {"x.bmp", [&](const QString& p) { saveBmp(image, p); }, err::kPathFileAccess},
+        {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85); }, err::kInvalidCall},
+    };
+    for (const auto& c : cases) {
+        for (rlim_t limit : {rlim_t(0), rlim_t(60), rlim_t(700)}) {
+            SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(limit));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QString::fromLatin1(c.name));
+            writeAll(path, "earlier output");
+            int number = 0;
+            try {
+                const FileSizeLimit full(limit);
+                c.save(path);
+            } catch (const AppError& e) {
+                number = e.number();
+            }
+            EXPECT_EQ(number, c.expectedNumber);
+            EXPECT_EQ(readAll(path), QByteArray("earlier output"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QString::fromLatin1(c.name)});
+        }
+    }
 }
 
 TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
