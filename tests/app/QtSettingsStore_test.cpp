@@ -13,18 +13,8 @@ namespace penumbrix {
 namespace {
 
 using test::FileSizeLimit;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 TEST(QtSettingsStore, LivesUnderXdgConfigHomeAsTarnwickPenumbrix) {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

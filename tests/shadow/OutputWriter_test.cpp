@@ -18,17 +18,8 @@ namespace penumbrix {
 namespace {
 
 using test::FileSizeLimit;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using test::readAll;
+using test::writeAll;
 
 TEST(SaveJpg, WritesTheImageAtItsSize) {
     QTemporaryDir dir;

@@ -4,10 +4,15 @@
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QUrl>
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
+
 #include <csignal>
 
 namespace penumbrix::test {
@@ -51,5 +56,19 @@ class FileSizeLimit {
     rlimit m_old{};
     void (*m_oldHandler)(int) = SIG_DFL;
 };
+
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Creates or replaces a file (and its folder) with `bytes`.
+inline void writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 }  // namespace penumbrix::test
