@@ -72,6 +72,8 @@ bool QtSettingsStore::writeThroughCheckedCopy(const QString& name, const QString
     // Two copies of the program may write at once; the last write wins, whole.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(2000)) return false;
+    // The new file is renamed into place, which a read-only store would not stop by itself.
+    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0) return false;
 
     // Everything the store holds now, plus the change. A hand-written value with a bare comma
     // reads as a list; it is carried over as the text it is.
