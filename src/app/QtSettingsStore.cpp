@@ -66,12 +66,17 @@ void QtSettingsStore::saveSetting(const QString& name, const QString& value) {
 }
 
 bool QtSettingsStore::writeThroughCheckedCopy(const QString& name, const QString& value) const {
-    const QFileInfo target(m_path);
+    // A store linked in from elsewhere is replaced where it really lives, so the link stays.
+    const QFileInfo named(m_path);
+    const QString file = named.isSymLink() && named.exists() ? named.canonicalFilePath() : m_path;
+    const QFileInfo target(file);
     const QString folder = target.absolutePath();
     if (!QDir().mkpath(folder)) return false;
     // Two copies of the program may write at once; the last write wins, whole.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(2000)) return false;
+    // The new file is renamed into place, which a read-only store would not stop by itself.
+    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0) return false;
 
     // Everything the store holds now, plus the change. A hand-written value with a bare comma
     // reads as a list; it is carried over as the text it is.
@@ -138,7 +143,7 @@ bool QtSettingsStore::writeThroughCheckedCopy(const QString& name, const QString
         if (touch.open(QIODevice::ReadWrite))
             touch.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
     }
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0)
         return false;
     cleanup.keepTemp = true;
     return true;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -41,6 +42,9 @@ CursorFile decodeCursorFile(const QByteArray& data) {
 }
 
 CursorFile readCursorFile(const QString& path) {
+    // Opening a FIFO would wait for a writer, and a device may never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) throw AppError(err::kPathFileAccess);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw AppError(err::kFileNotFound);
     if (file.size() > kMaxFileSize) throw AppError(err::kInvalidPicture);

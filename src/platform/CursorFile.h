@@ -15,7 +15,8 @@ struct CursorFile {
 };
 
 // Reads the first picture of a Windows cursor (.cur) file with its hotspot.
-// Throws AppError: 53 when the file cannot be opened, 481 when it is no cursor file
+// Throws AppError: 53 when the file cannot be opened, 75 when the path is something other
+// than a file (a folder, a FIFO, a device), 481 when it is no cursor file
 // or its picture cannot be decoded.
 CursorFile readCursorFile(const QString& path);
 

@@ -69,6 +69,24 @@ TEST(QtSettingsStore, HandWrittenValuesReadExactlyAsStored) {
               QStringLiteral("/home/me/no slash"));
 }
 
+// A store kept elsewhere and linked into the configuration folder stays linked.
+TEST(QtSettingsStore, ALinkedStoreFileIsWrittenThroughTheLink) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("kept/Penumbrix.conf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("kept")));
+    writeAll(real, "[Penumbrix]\nShadow Width=9\n");
+    QDir().mkpath(dir.filePath(QStringLiteral("Tarnwick")));
+    const QString link = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));
+    ASSERT_TRUE(QFile::link(real, link));
+    QtSettingsStore store(link);
+    store.saveSetting(QStringLiteral("Shadow Width"), QStringLiteral("10"));
+    EXPECT_TRUE(store.lastWriteOk());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QtSettingsStore(real).getSetting(QStringLiteral("Shadow Width"), {}),
+              QStringLiteral("10"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("Shadow Width"), {}), QStringLiteral("10"));
+}
+
 TEST(QtSettingsStore, ReadingNeverWrites) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));

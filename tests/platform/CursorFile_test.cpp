@@ -2,11 +2,14 @@
 #include "platform/CursorFile.h"
 #include "app/AppError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace penumbrix;
 
@@ -82,5 +85,22 @@ TEST(CursorFile, MissingFileIsFileNotFound) {
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), err::kFileNotFound);
+    }
+}
+
+TEST(CursorFile, SomethingOtherThanAFileFailsAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("HAND-M.CUR"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("x/HAND-M.CUR"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            readCursorFile(path);  // a FIFO would block start-up forever waiting for a writer
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::kPathFileAccess);
+        }
     }
 }
