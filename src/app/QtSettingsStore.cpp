@@ -125,7 +125,10 @@ bool QtSettingsStore::writeThroughCheckedCopy(const QString& name, const QString
     }
     // QSettings takes a write cut short by a full disk for success. Read the new file back
     // under a name it has never seen, so nothing cached stands in for the bytes on disk.
-    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(probe).constData()) != 0)
+    // A hard link costs no space; where the file system has none, a copy serves (a copy cut
+    // short fails the check, which is the safe side).
+    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(probe).constData()) != 0 &&
+        !QFile::copy(temp, probe))
         return false;
     {
         QSettings check(probe, QSettings::IniFormat);
