@@ -290,8 +290,10 @@ void MainWindow::loadSampleFiles() {
 }
 
 void MainWindow::addFolderTree(const QString& folder) {
+    ++m_commandDepth;  // the scan lets events through, a close among them
     FolderScanContext ctx{*m_pump, *this, systemFileAttributes()};
     addFolderTreeRows(folder, QStringLiteral("*.*"), *m_list, ctx);
+    --m_commandDepth;
 }
 
 void MainWindow::addAllImageFilesInFolder() {

@@ -8,13 +8,19 @@
 #include "support/MemorySettingsStore.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +286,27 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
     const QImage written = reader.read();
     EXPECT_FALSE(written.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(written.size(), QSize(6 + 10, 4 + 10));
+}
+
+TEST_F(MainWindowTest, ClosingDuringTheScanOfADroppedFolderTerminates) {
+    QTemporaryDir dropped;
+    ASSERT_TRUE(QDir(dropped.path()).mkpath(QStringLiteral("inner")));
+    ClosingPump closer(1);
+    MainWindowServices s = services();
+    s.pump = &closer;
+    MainWindow window(s);
+    closer.window = &window;
+    window.show();
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+    ASSERT_NE(list, nullptr);
+    // A real drop on the list, as a file manager delivers it.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped.path())});
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_GE(terminations, 1);
 }
