@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace penumbrix {
 
 QtDialogs::QtDialogs(QWidget* owner, std::function<QString()> appTitle)
@@ -43,11 +45,37 @@ QString QtDialogs::inputText(const QString& prompt, const QString& initial) {
     return ok ? answer : QString();
 }
 
+namespace {
+
+// Qt's own open dialog refuses a typed name of a file that does not exist; the adding command
+// takes such a name like any other. A typed folder is still left to the dialog, which opens it.
+class OpenFilesDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const bool allExist = std::all_of(files.begin(), files.end(),
+                                          [](const QString& f) { return QFileInfo::exists(f); });
+        const bool oneFolder = files.size() == 1 && QFileInfo(files.front()).isDir();
+        if (files.isEmpty() || allExist || oneFolder)
+            QFileDialog::accept();
+        else
+            QDialog::accept();
+    }
+};
+
+}  // namespace
+
 OpenFilesResult QtDialogs::openFiles(const QString& title, const QString& filter) {
+    OpenFilesDialog dialog(m_owner, title, QString(), filter);
+    dialog.setObjectName(QStringLiteral("AddFiles"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entry shows its description only; the patterns after it are for matching.
-    const QStringList files = QFileDialog::getOpenFileNames(
-        m_owner, title, QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
-    return {openFilesShape(files), 0};
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return {openFilesShape(dialog.selectedFiles()), 0};
 }
 
 QString QtDialogs::openFilesShape(const QStringList& files) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,7 +130,7 @@ namespace {
 // The open dialog imposes no test of existence: a name typed for a file that is not there
 // comes back like any other. Disabled while it fails: Qt's dialog in ExistingFiles mode
 // answers such a name with "File not found." and keeps the dialog open.
-TEST(OpenFilesTest, DISABLED_ATypedNameOfAMissingFileIsReturned) {
+TEST(OpenFilesTest, ATypedNameOfAMissingFileIsReturned) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QWidget owner;
@@ -155,7 +156,10 @@ TEST(OpenFilesTest, DISABLED_ATypedNameOfAMissingFileIsReturned) {
             }
             typed = true;
             dialog->setDirectory(dir.path());
-            dialog->selectFile(QStringLiteral("missing.jpg"));
+            // Typed into the name field, as a user does.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QStringLiteral("missing.jpg"));
             // As the Open button does; queued, so a refusal's message box meets this timer.
             QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
             return;
