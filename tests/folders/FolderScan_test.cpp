@@ -118,6 +118,9 @@ TEST_F(FolderScanTest, UnsafeNamesAreSkippedWithTheirSubtree) {
     ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
     ASSERT_EQ(::mkdir((raw + "/in").constData(), 0755), 0);
     EXPECT_EQ(scan({"R/"}), (QStringList{"R/", "R/caf\u00e9/", "R/ok/"}));
+    // Qt cannot name it to remove it with the rest of the temporary folder.
+    ::rmdir((raw + "/in").constData());
+    ::rmdir(raw.constData());
 }
 
 TEST_F(FolderScanTest, PathsOf260CharactersAreKeptButNotDescended) {
