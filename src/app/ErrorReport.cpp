@@ -3,6 +3,13 @@
 
 namespace penumbrix {
 
+QString withLineFeeds(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 QString formatReport(const QString& description, const QString& location, int label) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(label) +

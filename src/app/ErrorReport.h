@@ -34,6 +34,10 @@ inline constexpr char kOutputFolder[] = "in Umbrafy2021/08/31.Form2.PushButton7_
 inline constexpr char kFolderScan[] = "in Brindlecap2021/08/31.AddFolder.GetSubDirectories2016 ";
 }  // namespace loc
 
+// `text` with the CR LF and lone CR line breaks of messages turned into line feeds, as a
+// terminal or a Qt label shows them.
+QString withLineFeeds(const QString& text);
+
 // The report text: description, CR LF, location, "at line ", label, CR CR, the e-mail sentence.
 QString formatReport(const QString& description, const QString& location, int label);
 

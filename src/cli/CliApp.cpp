@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
+#include "app/DesktopFolder.h"
 #include "app/ErrorReport.h"
 #include "app/SettingsStore.h"
 #include "filelist/FileListModel.h"
@@ -11,7 +12,6 @@
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
-#include <QStandardPaths>
 
 namespace penumbrix {
 
@@ -23,14 +23,6 @@ void print(std::FILE* f, const QString& text) {
     std::fflush(f);
 }
 
-// Reports use CR LF and CR CR; a terminal wants plain line feeds.
-QString plainLines(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
 // A stored option that is no Boolean keeps the design-time choice, as the window does.
 bool readBool(const QString& text, bool fallback) {
     try {
@@ -40,9 +32,13 @@ bool readBool(const QString& text, bool fallback) {
     }
 }
 
+// The window's default output folder; "" where there is no desktop folder.
 QString desktopFolder() {
-    const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return desk.isEmpty() ? QString() : withTrailingSeparator(desk);
+    try {
+        return getDesktopFolder();
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 // Reports of the folder scan, printed as they come.
@@ -51,7 +47,7 @@ class StderrReports : public ReportSink {
     explicit StderrReports(std::FILE* err) : m_err(err) {}
     void showReport(const QString& text) override {
         ++m_count;
-        print(m_err, plainLines(text) + QLatin1Char('\n'));
+        print(m_err, withLineFeeds(text) + QLatin1Char('\n'));
     }
     int count() const { return m_count; }
 
@@ -94,7 +90,7 @@ class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
     }
     void showReport(const QString& text) override {
         ++m_reports;
-        print(m_err, plainLines(text) + QLatin1Char('\n'));
+        print(m_err, withLineFeeds(text) + QLatin1Char('\n'));
     }
 
     bool checkFailedFlag() const { return m_checkFailed; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtDialogs.h"
 
+#include "app/ErrorReport.h"
+
 #include "util/PathHelpers.h"
 
 #include <QDir>
@@ -16,23 +18,16 @@ namespace penumbrix {
 QtDialogs::QtDialogs(QWidget* owner, std::function<QString()> appTitle)
     : m_owner(owner), m_appTitle(std::move(appTitle)) {}
 
-QString QtDialogs::displayText(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
 void QtDialogs::showMessage(const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title.isEmpty() ? m_appTitle() : title, displayText(text), QMessageBox::Ok,
+                    title.isEmpty() ? m_appTitle() : title, withLineFeeds(text), QMessageBox::Ok,
                     m_owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, m_appTitle(), displayText(text),
+    QMessageBox box(QMessageBox::NoIcon, m_appTitle(), withLineFeeds(text),
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
@@ -40,7 +35,7 @@ bool QtDialogs::askYesNo(const QString& text) {
 
 QString QtDialogs::inputText(const QString& prompt, const QString& initial) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_owner, m_appTitle(), displayText(prompt),
+    const QString answer = QInputDialog::getText(m_owner, m_appTitle(), withLineFeeds(prompt),
                                                  QLineEdit::Normal, initial, &ok);
     return ok ? answer : QString();
 }

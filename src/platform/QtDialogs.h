@@ -25,9 +25,6 @@ class QtDialogs : public Dialogs {
     // separator ("/" for the root), or "" on cancel.
     QString pickFolder(const QString& prompt, const QString& startFolder) override;
 
-    // The text as a Qt label shows it: CR LF and lone CR become line feeds.
-    static QString displayText(const QString& text);
-
     // The chosen files in the two shapes of OpenFilesResult: one path as it is; several as
     // their folder followed by the names (relative paths when they sit in several folders).
     static QString openFilesShape(const QStringList& files);
