@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/HomePage.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 

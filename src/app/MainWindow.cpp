@@ -5,7 +5,7 @@
 #include "app/FileListView.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
-#include "app/QtSettingsStore.h"
+#include "core/QtSettingsStore.h"
 #include "filelist/FileListCommands.h"
 #include "filelist/FileListModel.h"
 #include "filelist/SampleFiles.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "shadow/BatchRun.h"
 
 #include <QCursor>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
-#include "app/DesktopFolder.h"
-#include "app/ErrorReport.h"
-#include "app/SettingsStore.h"
+#include "platform/DesktopFolder.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "folders/FolderTreeRows.h"
 #include "platform/EventPump.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "filelist/TextScramble.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/EventPump.h"
 
 namespace penumbrix {

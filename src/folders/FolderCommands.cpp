@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "folders/FolderCommands.h"
 
-#include "app/ErrorReport.h"
-#include "app/SettingsStore.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsStore.h"
 #include "folders/FolderTreeRows.h"
 #include "platform/Dialogs.h"
 #include "util/PathHelpers.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "folders/FolderScan.h"
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "platform/EventPump.h"
 #include "platform/FileAttributeSource.h"
 #include "util/PathHelpers.h"

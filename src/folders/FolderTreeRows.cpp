@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "folders/FolderTreeRows.h"
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "filelist/AcceptFolderFile.h"
-#include "folders/FolderListing.h"
+#include "platform/FolderListing.h"
 #include "util/PathHelpers.h"
 
 namespace penumbrix {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/CursorFile.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QBuffer>
 #include <QFile>

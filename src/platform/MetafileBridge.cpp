@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/MetafileBridge.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

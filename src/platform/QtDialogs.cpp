@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtDialogs.h"
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 #include "util/PathHelpers.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "shadow/OutputWriter.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/ImageLoader.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/MetafileBridge.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/OutputWriter.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "shadow/BmpWriter.h"
 #include "shadow/JpegWriter.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/HomePage.h"
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 #include "support/PlatformFakes.h"

@@ -2,7 +2,7 @@
 // The change handling of the stored controls: Text1, Text2, Option1, Option2.
 #include "app/MainWindow.h"
 
-#include "app/QtSettingsStore.h"
+#include "core/QtSettingsStore.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
 

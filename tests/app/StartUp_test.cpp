@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/StartUp.h"
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
 #include "filelist/TextScramble.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filelist/FileListCommands.h"
 
-#include "app/AppError.h"
-#include "app/ErrorReport.h"
+#include "core/AppError.h"
+#include "core/ErrorReport.h"
 #include "filelist/FileListModel.h"
 #include "support/FakeDialogs.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "filelist/SampleFiles.h"
 
-#include "app/AppError.h"
-#include "app/ErrorReport.h"
-#include "app/QtSettingsStore.h"
+#include "core/AppError.h"
+#include "core/ErrorReport.h"
+#include "core/QtSettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "filelist/TextScramble.h"
 #include "platform/EventPump.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "folders/FolderCommands.h"
 
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "support/FakeDialogs.h"
 #include "support/FolderFakes.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/CursorFile.h"
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/BatchRun.h"
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "platform/EventPump.h"
 #include "shadow/DropShadow.h"
 #include "support/ImageCompare.h"

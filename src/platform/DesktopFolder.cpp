@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/DesktopFolder.h"
+#include "platform/DesktopFolder.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "util/PathHelpers.h"
 
 #include <QDir>

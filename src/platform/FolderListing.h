@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "folders/FolderFileNames.h"
+#include "platform/FolderFileNames.h"
 
 #include <QString>
 

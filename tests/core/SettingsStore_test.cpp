@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/QtSettingsStore.h"
+#include "core/QtSettingsStore.h"
 #include "support/PlatformFakes.h"
 
 #include <QDir>

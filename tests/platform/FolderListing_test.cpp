@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "folders/FolderListing.h"
+#include "platform/FolderListing.h"
 
 #include "support/FolderFakes.h"
 

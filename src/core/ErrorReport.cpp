@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 namespace penumbrix {
 

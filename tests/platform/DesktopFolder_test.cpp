@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/DesktopFolder.h"
-#include "app/AppError.h"
+#include "platform/DesktopFolder.h"
+#include "core/AppError.h"
 
 #include <gtest/gtest.h>
 
