@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The shadow visits only the border; these show the cost per file stays in the load and
 // the write, not in the renderer.
-#include "shadow/BatchRun.h"
+#include "shadow/DecoderSetup.h"
 #include "shadow/DropShadow.h"
+#include "shadow/FileStep.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,20 +32,21 @@ void paintBands(benchmark::State& state) {
 }
 BENCHMARK(paintBands)->Arg(640)->Arg(4000);
 
-void processOneFile(benchmark::State& state, penumbrix::OutputFormat format) {
+void processOneFile(benchmark::State& state, const penumbrix::OutputFormat* format) {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.png"));
     photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 3 / 4).save(in);
     penumbrix::FileJob job{in, 14, dir.filePath(QStringLiteral("out")), format};
+    penumbrix::Workspace workspace;
     for (auto _ : state) {
-        const auto outcome = penumbrix::processFile(job);
+        const auto outcome = penumbrix::processFile(job, workspace);
         if (!outcome.ok) state.SkipWithError("processing failed");
     }
 }
-BENCHMARK_CAPTURE(processOneFile, bmp, penumbrix::OutputFormat::Bmp)
+BENCHMARK_CAPTURE(processOneFile, bmp, &penumbrix::kBmpOutput)
     ->Arg(1600)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(processOneFile, jpg, penumbrix::OutputFormat::Jpeg)
+BENCHMARK_CAPTURE(processOneFile, jpg, &penumbrix::kJpegOutput)
     ->Arg(1600)
     ->Unit(benchmark::kMillisecond);
 
@@ -52,6 +54,7 @@ BENCHMARK_CAPTURE(processOneFile, jpg, penumbrix::OutputFormat::Jpeg)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    penumbrix::installDecoderSetup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,16 +5,15 @@
 #include "app/FileListView.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
-#include "core/QtSettingsStore.h"
+#include "core/SettingsSchema.h"
+#include "core/SettingsStore.h"
 #include "filelist/FileListCommands.h"
 #include "filelist/FileListModel.h"
 #include "filelist/SampleFiles.h"
 #include "folders/FolderCommands.h"
 #include "folders/FolderTreeRows.h"
+#include "platform/Dialogs.h"
 #include "platform/EventPump.h"
-#include "platform/QtDialogs.h"
-#include "platform/Shell.h"
-#include "platform/SystemFileAttributes.h"
 #include "util/PathHelpers.h"
 
 #include <QCloseEvent>
@@ -26,10 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace penumbrix {
 
@@ -38,37 +35,12 @@ constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 7410;
 }  // namespace
 
-MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)) {
+MainWindow::MainWindow(const Services& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
+    Q_ASSERT(m_services.dialogs && m_services.pump && m_services.settings && m_services.shell &&
+             m_services.random && m_services.desktop && m_services.files && m_services.terminate);
     setObjectName(QStringLiteral("Form1"));
     m_appTitle = appTitleFor(QString::fromLatin1(kProductName));
-    if (m_services.dialogs) {
-        m_dialogs = m_services.dialogs;
-    } else {
-        m_ownDialogs = std::make_unique<QtDialogs>(this, [this] { return m_appTitle; });
-        m_dialogs = m_ownDialogs.get();
-    }
-    if (m_services.pump) {
-        m_pump = m_services.pump;
-    } else {
-        m_ownPump = std::make_unique<QtEventPump>();
-        m_pump = m_ownPump.get();
-    }
-    if (m_services.settings) {
-        m_settings = m_services.settings;
-    } else {
-        m_ownSettings = std::make_unique<QtSettingsStore>();
-        m_settings = m_ownSettings.get();
-    }
-    if (m_services.shell) {
-        m_shell = m_services.shell;
-    } else {
-        m_ownShell = std::make_unique<QtShell>();
-        m_shell = m_ownShell.get();
-    }
-    m_programFolder = m_services.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                         : m_services.programFolder;
-    if (!m_services.terminate) m_services.terminate = [] { std::exit(0); };
     buildLayout();
     connectChangeHandling();
     new PointerRule(*this);
@@ -107,7 +79,7 @@ void MainWindow::buildLayout() {
     listHooks.pointerOver = [this] {
         if (!isBusy()) setPointerMode(PointerMode::Default);
     };
-    m_listView = new FileListView(*m_list, m_programFolder, std::move(listHooks), this);
+    m_listView = new FileListView(*m_list, programFolder(), std::move(listHooks), this);
     place(m_listView, "ListView1", 120, 120, 7800, 2535);
     m_listView->setColumnWidth(0, twips(7000));
 
@@ -131,8 +103,12 @@ void MainWindow::buildLayout() {
         place(f, name, l, t, w, h);
         return f;
     };
-    m_frame2 = frame("Frame2", "Shadow Thickness (1 - 100)", 120, 3735, 7800, 825);
-    m_text1 = new QLineEdit(QStringLiteral("10"), m_frame2);
+    const QByteArray widthCaption = QStringLiteral("Shadow Thickness (%1 - %2)")
+                                        .arg(setting::ShadowWidth.lowest)
+                                        .arg(setting::ShadowWidth.highest)
+                                        .toLatin1();
+    m_frame2 = frame("Frame2", widthCaption.constData(), 120, 3735, 7800, 825);
+    m_text1 = new QLineEdit(QString::fromLatin1(shadowwidth::kDesignText), m_frame2);
     place(m_text1, "Text1", 240, 300, 7245, 345);
 
     m_frame1 = frame("Frame1", "Save Options", 120, 4620, 7800, 735);
@@ -189,10 +165,10 @@ void MainWindow::buildLayout() {
 
 void MainWindow::connectChangeHandling() {
     connect(m_text1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_settings->saveSetting(QString::fromLatin1(setting::kShadowWidth), text);
+        writeSetting(*m_services.settings, setting::ShadowWidth, text);
     });
     connect(m_text2, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_settings->saveSetting(QString::fromLatin1(setting::kOutputFolder), text);
+        writeSetting(*m_services.settings, setting::OutputFolder, text);
     });
     // Both options are stored when either becomes selected, and when a selected one is
     // clicked again; a click that selects a button stores them once, not twice.
@@ -210,10 +186,8 @@ void MainWindow::connectChangeHandling() {
 }
 
 void MainWindow::saveOptions() {
-    m_settings->saveSetting(QString::fromLatin1(setting::kOption1),
-                            settingText(m_option1->isChecked()));
-    m_settings->saveSetting(QString::fromLatin1(setting::kOption2),
-                            settingText(m_option2->isChecked()));
+    writeSetting(*m_services.settings, setting::Option1, settingText(m_option1->isChecked()));
+    writeSetting(*m_services.settings, setting::Option2, settingText(m_option2->isChecked()));
 }
 
 void MainWindow::setPointerMode(PointerMode mode) {
@@ -233,11 +207,11 @@ void MainWindow::setCustomPointer(const QCursor& cursor) {
 
 void MainWindow::startAdding() {
     ++m_commandDepth;
-    runBatch(*this, *this, *this, *m_pump);
+    runBatch(*this, *this, *this, *m_services.pump);
     --m_commandDepth;
 }
 
-void MainWindow::addImageFiles() { addImageFilesCommand(*m_list, *m_dialogs, *this); }
+void MainWindow::addImageFiles() { addImageFilesCommand(*m_list, *m_services.dialogs, *this); }
 
 void MainWindow::addDroppedPaths(const QStringList& paths) {
     ++m_commandDepth;  // a dropped folder is scanned with events let through
@@ -254,12 +228,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 QString MainWindow::widthText() const { return m_text1->text(); }
 QString MainWindow::outputFolderText() const { return m_text2->text(); }
-bool MainWindow::bmpSelected() const { return m_option1->isChecked(); }
+const OutputFormat& MainWindow::outputFormat() const {
+    return outputFormatFor(m_option1->isChecked());
+}
 int MainWindow::rowCount() const { return m_list->count(); }
 QString MainWindow::rowText(int row) const { return m_list->rowText(row); }
 
 void MainWindow::checkFailed(const QString& message) {
-    m_dialogs->showMessage(message, QString(), MessageIcon::None);
+    m_services.dialogs->showMessage(message, QString(), MessageIcon::None);
 }
 
 void MainWindow::setBusy(bool busy) {
@@ -273,25 +249,26 @@ void MainWindow::setProgressValue(double percent) {
 void MainWindow::setProgressText(const QString& text) { m_progress->setText(text); }
 
 void MainWindow::done() {
-    m_dialogs->showMessage(QString::fromLatin1(batchtext::kDone), QString(), MessageIcon::None);
+    m_services.dialogs->showMessage(QString::fromLatin1(batchtext::kDone), QString(),
+                                    MessageIcon::None);
 }
 
 void MainWindow::showReport(const QString& text) {
-    m_dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+    m_services.dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
 }
 
 void MainWindow::clearList() { clearListCommand(*m_list, isBusy(), *this); }
 
 void MainWindow::loadSampleFiles() {
     ++m_commandDepth;  // the record is unscrambled with events let through
-    loadSampleFilesCommand(*m_list, m_programFolder, *m_settings, *m_dialogs, *m_shell, *m_pump,
-                           *this);
+    loadSampleFilesCommand(*m_list, programFolder(), *m_services.settings, *m_services.dialogs,
+                           *m_services.shell, *m_services.pump, *this);
     --m_commandDepth;
 }
 
 void MainWindow::addFolderTree(const QString& folder) {
     ++m_commandDepth;  // the scan lets events through, a close among them
-    FolderScanContext ctx{*m_pump, *this, systemFileAttributes()};
+    FolderScanContext ctx{*m_services.pump, *this, *m_services.files};
     addFolderTreeRows(folder, QStringLiteral("*.*"), *m_list, ctx);
     --m_commandDepth;
 }
@@ -299,15 +276,19 @@ void MainWindow::addFolderTree(const QString& folder) {
 void MainWindow::addAllImageFilesInFolder() {
     ++m_commandDepth;
     FolderCommandContext ctx{
-        *m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), [this](bool busy) {
-            setPointerMode(busy ? PointerMode::Busy : PointerMode::Default);
-        }};
+        *m_services.dialogs,
+        *m_services.settings,
+        *m_services.pump,
+        *this,
+        *m_services.files,
+        [this](bool busy) { setPointerMode(busy ? PointerMode::Busy : PointerMode::Default); }};
     addAllFilesInFolder(*m_list, ctx);
     --m_commandDepth;
 }
 
 void MainWindow::browseOutputFolder() {
-    FolderCommandContext ctx{*m_dialogs, *m_settings, *m_pump, *this, systemFileAttributes(), {}};
+    FolderCommandContext ctx{
+        *m_services.dialogs, *m_services.settings, *m_services.pump, *this, *m_services.files, {}};
     chooseOutputFolder(ctx, [this](const QString& text) { m_text2->setText(text); });
 }
 

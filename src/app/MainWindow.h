@@ -2,13 +2,12 @@
 #pragma once
 
 #include "core/ErrorReport.h"
-#include "shadow/BatchRun.h"
+#include "platform/Services.h"
+#include "shadow/BatchRunner.h"
 
 #include <QCursor>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -16,44 +15,28 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 
 namespace penumbrix {
 
-class Dialogs;
-class EventPump;
 class FileListModel;
+class FileListView;
 class ProgressBar;
-class SettingsStore;
-class Shell;
 
 // Pointer modes of the window.
 enum class PointerMode { Default = 0, Busy = 11, Custom = 99 };
 
-// The services the window talks to; tests hand in fakes.
-struct MainWindowServices {
-    Dialogs* dialogs = nullptr;         // null: Qt dialogs owned by the window
-    EventPump* pump = nullptr;          // null: the Qt event pump
-    SettingsStore* settings = nullptr;  // null: the user's store
-    Shell* shell = nullptr;             // null: the desktop's handlers
-    QString programFolder;              // empty: the folder of the executable
-    // Ends the program when the window is closed during a command.
-    std::function<void()> terminate;
-};
-
-// Form1: the single main window.
+// Form1: the single main window. Its controls carry their designer names as object names
+// (Text1, Option1, PushButton2, ...); code reaches them through the accessors below.
 class MainWindow : public QWidget, private BatchInputs, private BatchObserver, private ReportSink {
     Q_OBJECT
   public:
-    explicit MainWindow(MainWindowServices services = {}, QWidget* parent = nullptr);
+    // `services` is complete and outlives the window (platform/Services.h).
+    explicit MainWindow(const Services& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    const Services& services() const { return m_services; }
     FileListModel& fileList() { return *m_list; }
-    Dialogs& dialogs() { return *m_dialogs; }
-    SettingsStore& settings() { return *m_settings; }
-    Shell& shell() { return *m_shell; }
-    EventPump& pump() { return *m_pump; }
-    const QString& programFolder() const { return m_programFolder; }
+    const QString& programFolder() const { return m_services.programFolder; }
     QString appTitle() const { return m_appTitle; }
     PointerMode pointerMode() const { return m_pointerMode; }
     bool isBusy() const { return m_pointerMode == PointerMode::Busy; }
@@ -64,6 +47,23 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
 
     // Twips to device-independent pixels at this screen's logical resolution.
     int twips(int value) const;
+
+    // The controls, by what they are for (designer name in the comment).
+    FileListView& fileListView() const { return *m_listView; }          // ListView1
+    QPushButton& addFilesButton() const { return *m_pushButton4; }      // PushButton4
+    QPushButton& addFolderButton() const { return *m_pushButton1; }     // PushButton1
+    QPushButton& clearListButton() const { return *m_pushButton3; }     // PushButton3
+    QPushButton& samplesButton() const { return *m_pushButton5; }       // PushButton5
+    QGroupBox& widthFrame() const { return *m_frame2; }                 // Frame2
+    QLineEdit& widthEdit() const { return *m_text1; }                   // Text1
+    QGroupBox& saveOptionsFrame() const { return *m_frame1; }           // Frame1
+    QRadioButton& jpgOption() const { return *m_option2; }              // Option2
+    QRadioButton& bmpOption() const { return *m_option1; }              // Option1
+    QGroupBox& outputFolderFrame() const { return *m_frame3; }          // Frame3
+    QLineEdit& outputFolderEdit() const { return *m_text2; }            // Text2
+    QPushButton& browseOutputButton() const { return *m_pushButton7; }  // PushButton7
+    QPushButton& startButton() const { return *m_pushButton2; }         // PushButton2
+    ProgressBar& progressBar() const { return *m_progress; }            // ProgressBar1
 
     // Commands of the push buttons.
     void startAdding();      // PushButton2
@@ -91,7 +91,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     // BatchInputs
     QString widthText() const override;
     QString outputFolderText() const override;
-    bool bmpSelected() const override;
+    const OutputFormat& outputFormat() const override;
     int rowCount() const override;
     QString rowText(int row) const override;
     // BatchObserver
@@ -103,16 +103,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     // ReportSink
     void showReport(const QString& text) override;
 
-    MainWindowServices m_services;
-    std::unique_ptr<Dialogs> m_ownDialogs;
-    std::unique_ptr<EventPump> m_ownPump;
-    std::unique_ptr<SettingsStore> m_ownSettings;
-    std::unique_ptr<Shell> m_ownShell;
-    Dialogs* m_dialogs = nullptr;
-    EventPump* m_pump = nullptr;
-    SettingsStore* m_settings = nullptr;
-    Shell* m_shell = nullptr;
-    QString m_programFolder;
+    Services m_services;
     bool m_optionWasSelectedAtPress = false;
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;
@@ -120,7 +111,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     int m_commandDepth = 0;
 
     FileListModel* m_list = nullptr;
-    QTreeView* m_listView = nullptr;
+    FileListView* m_listView = nullptr;
     QPushButton* m_pushButton1 = nullptr;
     QPushButton* m_pushButton2 = nullptr;
     QPushButton* m_pushButton3 = nullptr;

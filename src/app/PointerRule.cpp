@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/PointerRule.h"
 
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 
@@ -12,19 +17,18 @@ PointerMode pointerModeAfterHover(PointerMode current, HoverTarget target) {
 }
 
 PointerRule::PointerRule(MainWindow& window) : QObject(&window), m_window(window) {
-    for (const char* name :
-         {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5", "PushButton7"})
-        watch(name, HoverTarget::PushButton);
-    for (const char* name :
-         {"Form1", "Frame1", "Frame2", "Frame3", "Option1", "Option2", "Text1", "Text2"})
-        watch(name, HoverTarget::Surface);
+    for (QWidget* button : std::initializer_list<QWidget*>{
+             &window.addFolderButton(), &window.startButton(), &window.clearListButton(),
+             &window.addFilesButton(), &window.samplesButton(), &window.browseOutputButton()})
+        watch(button, HoverTarget::PushButton);
+    for (QWidget* surface : std::initializer_list<QWidget*>{
+             &window, &window.saveOptionsFrame(), &window.widthFrame(), &window.outputFolderFrame(),
+             &window.bmpOption(), &window.jpgOption(), &window.widthEdit(),
+             &window.outputFolderEdit()})
+        watch(surface, HoverTarget::Surface);
 }
 
-void PointerRule::watch(const char* name, HoverTarget target) {
-    const QString objectName = QString::fromLatin1(name);
-    QWidget* w =
-        m_window.objectName() == objectName ? &m_window : m_window.findChild<QWidget*>(objectName);
-    if (!w) return;
+void PointerRule::watch(QWidget* w, HoverTarget target) {
     // Moves over a widget's own surface arrive only with tracking on; entering from a child
     // back onto its parent sends the parent no Enter.
     w->setMouseTracking(true);

@@ -17,8 +17,8 @@ enum class HoverTarget { PushButton, Surface };
 PointerMode pointerModeAfterHover(PointerMode current, HoverTarget target);
 
 // Applies the hover rule to the window: watches pointer entries and moves over the push
-// buttons, the window surface, the frames, the option buttons and the text boxes (found by
-// their designer names). The file list keeps its own pointer handling. Owned by the window.
+// buttons, the window surface, the frames, the option buttons and the text boxes. The file list
+// keeps its own pointer handling. Owned by the window.
 class PointerRule : public QObject {
     Q_OBJECT
   public:
@@ -28,7 +28,7 @@ class PointerRule : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void watch(const char* name, HoverTarget target);
+    void watch(QWidget* widget, HoverTarget target);
 
     MainWindow& m_window;
     QSet<QObject*> m_buttons;

@@ -2,15 +2,16 @@
 #include "app/StartUp.h"
 
 #include "app/AppTitle.h"
-#include "platform/DesktopFolder.h"
-#include "core/ErrorReport.h"
+#include "app/FileListView.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
 #include "filelist/SampleFiles.h"
 #include "platform/CursorFile.h"
+#include "platform/DesktopFolder.h"
 #include "platform/Dialogs.h"
-#include "platform/RandomSource.h"
 #include "util/PathHelpers.h"
 
 #include <QApplication>
@@ -23,9 +24,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QTreeView>
-
-#include <memory>
 
 namespace penumbrix {
 
@@ -42,14 +40,6 @@ class DialogReportSink : public ReportSink {
   private:
     Dialogs& m_dialogs;
 };
-
-// A control of the window by its designer name.
-template <class T>
-T& control(MainWindow& window, const char* name) {
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw AppError(err::kInvalidCall);
-    return *found;
-}
 
 QString besideProgram(const MainWindow& window, const char* name) {
     return withTrailingSeparator(window.programFolder(), u'/') + QString::fromLatin1(name);
@@ -87,10 +77,11 @@ void applySkin(MainWindow& window) {
     window.setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void formLoad(MainWindow& window, const StartUpServices& services) {
-    DialogReportSink reports(window.dialogs());
+void formLoad(MainWindow& window) {
+    const Services& services = window.services();
+    DialogReportSink reports(*services.dialogs);
     GuardedProcedure proc(QString::fromLatin1(loc::kFormLoad), reports);
-    SettingsStore& settings = window.settings();
+    SettingsStore& settings = *services.settings;
 
     proc.step(100, [&] { applySkin(window); });
 
@@ -103,19 +94,10 @@ void formLoad(MainWindow& window, const StartUpServices& services) {
         });
     }
 
-    proc.step(108, [&] {
-        std::unique_ptr<RandomSource> own;
-        RandomSource* random = services.random;
-        if (!random) {
-            own = std::make_unique<TimeSeededRandom>();
-            random = own.get();
-        }
-        maybeOpenHomePage(*random, window.shell());
-    });
-    const QString snapshotName = QString::fromLatin1(setting::kSnapshot);
-    if (proc.test(108, [&] { return settings.getSetting(snapshotName, QString()).isEmpty(); })) {
+    proc.step(108, [&] { maybeOpenHomePage(*services.random, *services.shell); });
+    if (proc.test(108, [&] { return readSetting(settings, setting::Snapshot).isEmpty(); })) {
         proc.step(108,
-                  [&] { buildSampleSnapshot(window.programFolder(), settings, window.pump()); });
+                  [&] { buildSampleSnapshot(window.programFolder(), settings, *services.pump); });
     }
 
     proc.step(126, [&] { window.setWindowTitle(QString::fromLatin1(kProductName)); });
@@ -123,32 +105,22 @@ void formLoad(MainWindow& window, const StartUpServices& services) {
     proc.step(126, [&] { window.setAppTitle(appTitleFor(QString::fromLatin1(kProductName))); });
 
     // The header text comes from the list's model; the column only needs its width.
-    proc.step(130, [&] {
-        if (auto* tree = qobject_cast<QTreeView*>(&control<QWidget>(window, "ListView1")))
-            tree->setColumnWidth(0, window.twips(kListColumnWidthTwips));
-    });
+    proc.step(
+        130, [&] { window.fileListView().setColumnWidth(0, window.twips(kListColumnWidthTwips)); });
 
-    proc.step(132, [&] {
-        control<QLineEdit>(window, "Text1")
-            .setText(
-                settings.getSetting(QString::fromLatin1(setting::kShadowWidth), settingText(30)));
-    });
+    proc.step(132,
+              [&] { window.widthEdit().setText(readSetting(settings, setting::ShadowWidth)); });
     proc.step(134, [&] {
-        const bool on = settingToBool(
-            settings.getSetting(QString::fromLatin1(setting::kOption1), settingText(false)));
-        control<QRadioButton>(window, "Option1").setChecked(on);
+        window.bmpOption().setChecked(settingToBool(readSetting(settings, setting::Option1)));
     });
     proc.step(136, [&] {
-        const bool on = settingToBool(
-            settings.getSetting(QString::fromLatin1(setting::kOption2), settingText(true)));
-        control<QRadioButton>(window, "Option2").setChecked(on);
+        window.jpgOption().setChecked(settingToBool(readSetting(settings, setting::Option2)));
     });
     proc.step(138, [&] {
         // The default is worked out before the store is read, so a desktop that cannot be found
         // is reported, and Text2 keeps its text, even when a folder is stored.
-        const QString desktop = getDesktopFolder(services.desktopPath);
-        control<QLineEdit>(window, "Text2")
-            .setText(settings.getSetting(QString::fromLatin1(setting::kOutputFolder), desktop));
+        const QString desktop = getDesktopFolder(*services.desktop);
+        window.outputFolderEdit().setText(readSetting(settings, setting::OutputFolder, desktop));
     });
 }
 

@@ -5,12 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace penumbrix {
 
 class MainWindow;
-class RandomSource;
 
 // Files beside the program that start-up reads; both are optional.
 inline constexpr char kSkinFile[] = "x/o.cjs";
@@ -18,18 +15,12 @@ inline constexpr char kHandCursorFile[] = "HAND-M.CUR";
 // Width of the file list's one column, in twips.
 inline constexpr int kListColumnWidthTwips = 7000;
 
-// What start-up asks of the platform beyond the window's own services.
-struct StartUpServices {
-    RandomSource* random = nullptr;        // null: a source seeded from the time of day
-    std::function<QString()> desktopPath;  // null: the XDG desktop folder
-};
-
 // Form_Load: themes the window when a skin is present, loads the hand pointer, now and
 // then opens the home page, builds the sample record when it is missing, sets caption,
 // icon and application title, sizes the list's column and restores the four choices.
 // Each step runs under its line label; a failing step is reported (location Form_Load)
-// and start-up goes on. Run once, before the window is first shown.
-void formLoad(MainWindow& window, const StartUpServices& services = {});
+// and start-up goes on. Run once, before the window is first shown. Uses the window's services.
+void formLoad(MainWindow& window);
 
 // ApplySkin: when <program folder>/x/o.cjs exists, gives the window, its frames and
 // option buttons the button-face colour and applies the file as a Qt style sheet.

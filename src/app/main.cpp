@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "platform/QtDialogs.h"
+#include "platform/SystemServices.h"
+#include "shadow/DecoderSetup.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,7 +14,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Penumbrix"));
     QApplication::setApplicationVersion(QStringLiteral(PENUMBRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
-    penumbrix::MainWindow window;
+    penumbrix::installDecoderSetup();
+
+    // The services are chosen here, once: the real ones, and Qt dialogs owned by the window.
+    const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);
+    penumbrix::QtDialogs dialogs;
+    penumbrix::Services services = system.services();
+    services.dialogs = &dialogs;
+    penumbrix::MainWindow window(services);
+    dialogs.setOwner(&window, [&window] { return window.appTitle(); });
     penumbrix::formLoad(window);
 
     // Files and folders named on the command line ("Open With" in a file manager) are

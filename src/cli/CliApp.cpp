@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
-#include "platform/DesktopFolder.h"
 #include "core/ErrorReport.h"
+#include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
 #include "filelist/FileListModel.h"
 #include "folders/FolderTreeRows.h"
+#include "platform/DesktopFolder.h"
 #include "platform/EventPump.h"
-#include "platform/SystemFileAttributes.h"
-#include "shadow/BatchRun.h"
+#include "platform/Services.h"
+#include "shadow/BatchRunner.h"
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
@@ -33,9 +34,9 @@ bool readBool(const QString& text, bool fallback) {
 }
 
 // The window's default output folder; "" where there is no desktop folder.
-QString desktopFolder() {
+QString desktopFolder(const DesktopLocator& desktop) {
     try {
-        return getDesktopFolder();
+        return getDesktopFolder(desktop);
     } catch (const AppError&) {
         return {};
     }
@@ -58,11 +59,11 @@ class StderrReports : public ReportSink {
 
 class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
   public:
-    CliRun(QString width, QString folder, bool bmp, QStringList rows, std::FILE* out,
-           std::FILE* err, bool progress)
+    CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows,
+           std::FILE* out, std::FILE* err, bool progress)
         : m_width(std::move(width)),
           m_folder(std::move(folder)),
-          m_bmp(bmp),
+          m_format(format),
           m_rows(std::move(rows)),
           m_out(out),
           m_err(err),
@@ -70,7 +71,7 @@ class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
 
     QString widthText() const override { return m_width; }
     QString outputFolderText() const override { return m_folder; }
-    bool bmpSelected() const override { return m_bmp; }
+    const OutputFormat& outputFormat() const override { return m_format; }
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     QString rowText(int row) const override { return m_rows.value(row - 1); }
 
@@ -99,7 +100,7 @@ class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
   private:
     QString m_width;
     QString m_folder;
-    bool m_bmp;
+    const OutputFormat& m_format;
     QStringList m_rows;
     std::FILE* m_out;
     std::FILE* m_err;
@@ -111,18 +112,20 @@ class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
 
 }  // namespace
 
-QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports) {
+QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
+                        const FileAttributeSource& files) {
     if (!isExistingFolder(path)) return {path};
     FileListModel list;
     NullEventPump pump;
-    FolderScanContext ctx{pump, reports, systemFileAttributes()};
+    FolderScanContext ctx{pump, reports, files};
     const QString pattern = extension.isEmpty() ? QStringLiteral("*.*") : "*." + extension;
     addFolderTreeRows(path, pattern, list, ctx);
     return list.rows();
 }
 
-int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std::FILE* err,
+int runCli(const QStringList& args, const Services& services, std::FILE* out, std::FILE* err,
            bool progressToTerminal) {
+    const SettingsStore& settings = *services.settings;
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Adds a soft grey drop shadow to images, as the Penumbrix window does."));
@@ -132,7 +135,10 @@ int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption width(
         QStringLiteral("width"),
-        QStringLiteral("Shadow width, 1 to 100 (default: stored, else 30)."),
+        QStringLiteral("Shadow width, %1 to %2 (default: stored, else %3).")
+            .arg(setting::ShadowWidth.lowest)
+            .arg(setting::ShadowWidth.highest)
+            .arg(QLatin1String(setting::ShadowWidth.defaultText)),
         QStringLiteral("TEXT"));
     const QCommandLineOption format(
         QStringLiteral("format"),
@@ -170,29 +176,25 @@ int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std
         return cliexit::kOk;
     }
 
-    bool bmp = readBool(
-        settings.getSetting(QString::fromLatin1(setting::kOption1), settingText(false)), false);
+    const OutputFormat* chosen =
+        &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
     if (parser.isSet(format)) {
-        const QString f = parser.value(format).toLower();
-        if (f != QLatin1String("bmp") && f != QLatin1String("jpg") && f != QLatin1String("jpeg")) {
+        chosen = outputFormatNamed(parser.value(format));
+        if (!chosen) {
             print(err, QStringLiteral("penumbrix-cli: --format takes bmp or jpg\n"));
             return cliexit::kUsage;
         }
-        bmp = f == QLatin1String("bmp");
     }
     const QString widthText =
-        parser.isSet(width)
-            ? parser.value(width)
-            : settings.getSetting(QString::fromLatin1(setting::kShadowWidth), settingText(30));
-    const QString folder =
-        parser.isSet(output)
-            ? parser.value(output)
-            : settings.getSetting(QString::fromLatin1(setting::kOutputFolder), desktopFolder());
+        parser.isSet(width) ? parser.value(width) : readSetting(settings, setting::ShadowWidth);
+    const QString folder = parser.isSet(output) ? parser.value(output)
+                                                : readSetting(settings, setting::OutputFolder,
+                                                              desktopFolder(*services.desktop));
 
     StderrReports scanReports(err);
     QStringList rows;
     for (const QString& path : parser.positionalArguments())
-        rows << rowsForPath(path, parser.value(ext), scanReports);
+        rows << rowsForPath(path, parser.value(ext), scanReports, *services.files);
 
     if (parser.isSet(list)) {
         // One write for the whole list: a large tree would otherwise cost a flush per row.
@@ -202,7 +204,7 @@ int runCli(const QStringList& args, SettingsStore& settings, std::FILE* out, std
         return scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
 
-    CliRun run(widthText, folder, bmp, rows, out, err, progressToTerminal);
+    CliRun run(widthText, folder, *chosen, rows, out, err, progressToTerminal);
     NullEventPump pump;
     runBatch(run, run, run, pump);
     if (run.checkFailedFlag()) return cliexit::kUsage;

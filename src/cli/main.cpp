@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "core/QtSettingsStore.h"
 #include "cli/CliApp.h"
+#include "platform/SystemServices.h"
+#include "shadow/DecoderSetup.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +10,8 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("penumbrix-cli"));
-    penumbrix::QtSettingsStore settings;
-    return penumbrix::runCli(QCoreApplication::arguments().mid(1), settings, stdout, stderr,
-                             ::isatty(STDERR_FILENO) != 0);
+    penumbrix::installDecoderSetup();
+    const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::None);
+    return penumbrix::runCli(QCoreApplication::arguments().mid(1), system.services(), stdout,
+                             stderr, ::isatty(STDERR_FILENO) != 0);
 }

@@ -5,19 +5,8 @@
 
 namespace penumbrix {
 
-// Setting names, exactly as stored.
-namespace setting {
-inline constexpr char kShadowWidth[] = "Shadow Width";
-inline constexpr char kOption1[] = "Option1";
-inline constexpr char kOption2[] = "Option2";
-inline constexpr char kOutputFolder[] = "Output Folder";
-inline constexpr char kExtension[] = "Extension";
-inline constexpr char kLastFolder[] = "LastFolder";
-inline constexpr char kLastFolderDot[] = "LastFolderDot";
-inline constexpr char kSnapshot[] = "Snapshot";
-}  // namespace setting
-
-// Per-user store of named text values under application "Tarnwick", section "Penumbrix".
+// Per-user store of named text values (their names and defaults: core/SettingsSchema.h) under
+// application "Tarnwick", section "Penumbrix".
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;
@@ -32,10 +21,6 @@ inline QString settingText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 inline QString settingText(int value) { return QString::number(value); }
-
-}  // namespace penumbrix
-
-namespace penumbrix {
 
 // A stored Boolean's text as start-up reads it: "True"/"False" in any letter case, or a
 // number (0 false, any other true). Throws AppError 13 (type mismatch) for anything else.

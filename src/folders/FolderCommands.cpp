@@ -2,7 +2,7 @@
 #include "folders/FolderCommands.h"
 
 #include "core/ErrorReport.h"
-#include "core/SettingsStore.h"
+#include "core/SettingsSchema.h"
 #include "folders/FolderTreeRows.h"
 #include "platform/Dialogs.h"
 #include "util/PathHelpers.h"
@@ -11,28 +11,24 @@ namespace penumbrix {
 
 void addAllFilesInFolder(FileListModel& list, FolderCommandContext& ctx) {
     GuardedProcedure guard(QString::fromLatin1(loc::kAddAll), ctx.reports);
-    const QString extensionName = QString::fromLatin1(setting::kExtension);
-    const QString lastFolderName = QString::fromLatin1(setting::kLastFolder);
     const QString prompt = QString::fromLatin1(foldertext::kPickFolderPrompt);
 
     QString extension;
     guard.step(100, [&] {
-        extension = ctx.dialogs.inputText(
-            QString::fromLatin1(foldertext::kExtensionPrompt),
-            ctx.settings.getSetting(extensionName,
-                                    QString::fromLatin1(foldertext::kDefaultExtension)));
+        extension = ctx.dialogs.inputText(QString::fromLatin1(foldertext::kExtensionPrompt),
+                                          readSetting(ctx.settings, setting::Extension));
     });
     if (guard.test(102, [&] { return extension.isEmpty(); })) return;
-    guard.step(104, [&] { ctx.settings.saveSetting(extensionName, extension); });
+    guard.step(104, [&] { writeSetting(ctx.settings, setting::Extension, extension); });
 
     QString chosen;
     guard.step(106, [&] {
-        chosen = ctx.dialogs.pickFolder(prompt, ctx.settings.getSetting(lastFolderName, {}));
+        chosen = ctx.dialogs.pickFolder(prompt, readSetting(ctx.settings, setting::LastFolder));
     });
     if (guard.test(108, [&] { return chosen.isEmpty(); })) return;
     QString folder;
     guard.step(333, [&] { folder = chosen; });
-    guard.step(334, [&] { ctx.settings.saveSetting(lastFolderName, folder); });
+    guard.step(334, [&] { writeSetting(ctx.settings, setting::LastFolder, folder); });
 
     guard.step(114, [&] { ctx.setBusy(true); });
     FolderScanContext scan{ctx.pump, ctx.reports, ctx.files};
@@ -43,16 +39,15 @@ void addAllFilesInFolder(FileListModel& list, FolderCommandContext& ctx) {
 void chooseOutputFolder(FolderCommandContext& ctx,
                         const std::function<void(const QString&)>& setOutputFolderText) {
     GuardedProcedure guard(QString::fromLatin1(loc::kOutputFolder), ctx.reports);
-    const QString lastFolderDotName = QString::fromLatin1(setting::kLastFolderDot);
 
     QString chosen;
     guard.step(100, [&] {
         chosen = ctx.dialogs.pickFolder(QString::fromLatin1(foldertext::kPickFolderPrompt),
-                                        ctx.settings.getSetting(lastFolderDotName, {}));
+                                        readSetting(ctx.settings, setting::LastFolderDot));
     });
     if (guard.test(102, [&] { return chosen.isEmpty(); })) return;
     const bool needsSeparator = guard.test(104, [&] {
-        ctx.settings.saveSetting(lastFolderDotName, chosen);
+        writeSetting(ctx.settings, setting::LastFolderDot, chosen);
         return !chosen.endsWith(kNativeSeparator);
     });
     if (needsSeparator)

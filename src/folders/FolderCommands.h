@@ -19,7 +19,6 @@ inline constexpr char kExtensionPrompt[] =
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)";
 inline constexpr char kPickFolderPrompt[] = "Please select folder:";
-inline constexpr char kDefaultExtension[] = "jpg";
 }  // namespace foldertext
 
 // What the two folder commands talk to. `setBusy` switches the window's hourglass pointer

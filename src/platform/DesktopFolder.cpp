@@ -9,13 +9,13 @@
 
 namespace penumbrix {
 
-QString systemDesktopPath() {
+QString SystemDesktopLocator::desktopPath() const {
     return QDir::toNativeSeparators(
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
-QString getDesktopFolder(const std::function<QString()>& locate) {
-    const QString path = locate ? locate() : systemDesktopPath();
+QString getDesktopFolder(const DesktopLocator& locator) {
+    const QString path = locator.desktopPath();
     if (path.isEmpty()) throw AppError(err::kInvalidCall);
     return withTrailingSeparator(path);
 }

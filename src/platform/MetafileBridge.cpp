@@ -49,13 +49,13 @@ class HelperProcess {
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
-    void start(const QStringList& args, const QByteArray& input) {
+    void start(const QStringList& args, QByteArrayView input) {
         m_process.setChildProcessModifier(limitHelper);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(metafileHelperPath(), args, QIODevice::ReadWrite);
         if (!m_process.waitForStarted(kHelperWallMs)) invalidPicture();
-        m_process.write(input);
+        m_process.write(input.data(), input.size());
         m_process.closeWriteChannel();
     }
 
@@ -101,8 +101,8 @@ QString metafileHelperPath() {
     return dir + QStringLiteral("/penumbrix-metafile");
 }
 
-MetafileRaster renderMetafile(const QByteArray& data, MetafileKind kind, int margin,
-                              qint64 maxCanvasPixels) {
+void renderMetafile(QByteArrayView data, MetafileKind kind, int margin, qint64 maxCanvasPixels,
+                    RasterTarget& target) {
     HelperProcess helper;
     helper.start({kind == MetafileKind::Wmf ? QStringLiteral("wmf") : QStringLiteral("emf"),
                   QString::number(margin), QString::number(maxCanvasPixels)},
@@ -118,16 +118,27 @@ MetafileRaster renderMetafile(const QByteArray& data, MetafileKind kind, int mar
     if (!okW || !okH || w <= 0 || h <= 0 || (w + margin) * (h + margin) > maxCanvasPixels)
         invalidPicture();
 
-    MetafileRaster raster;
-    raster.imageSize = QSize(static_cast<int>(w), static_cast<int>(h));
-    raster.canvas =
-        QImage(static_cast<int>(w + margin), static_cast<int>(h + margin), QImage::Format_RGB888);
-    if (raster.canvas.isNull()) throw AppError(err::kOutOfMemory);
-    raster.canvas.fill(Qt::white);
-    for (int y = 0; y < h; ++y)
-        helper.readExactly(reinterpret_cast<char*>(raster.canvas.scanLine(y)), w * 3);
+    target.begin(QSize(static_cast<int>(w), static_cast<int>(h)));
+    for (int y = 0; y < h; ++y) helper.readExactly(reinterpret_cast<char*>(target.row(y)), w * 3);
     if (!helper.finishedWell()) invalidPicture();
-    return raster;
+}
+
+MetafileRaster renderMetafile(QByteArrayView data, MetafileKind kind, int margin,
+                              qint64 maxCanvasPixels) {
+    struct OwnCanvas : RasterTarget {
+        int margin = 0;
+        MetafileRaster raster;
+        void begin(QSize imageSize) override {
+            raster.imageSize = imageSize;
+            raster.canvas = QImage(imageSize + QSize(margin, margin), QImage::Format_RGB888);
+            if (raster.canvas.isNull()) throw AppError(err::kOutOfMemory);
+            raster.canvas.fill(Qt::white);
+        }
+        uchar* row(int y) override { return raster.canvas.scanLine(y); }
+    } own;
+    own.margin = margin;
+    renderMetafile(data, kind, margin, maxCanvasPixels, own);
+    return std::move(own.raster);
 }
 
 }  // namespace penumbrix

@@ -2,7 +2,6 @@
 #include "platform/QtDialogs.h"
 
 #include "core/ErrorReport.h"
-
 #include "util/PathHelpers.h"
 
 #include <QDir>
@@ -18,16 +17,21 @@ namespace penumbrix {
 QtDialogs::QtDialogs(QWidget* owner, std::function<QString()> appTitle)
     : m_owner(owner), m_appTitle(std::move(appTitle)) {}
 
+void QtDialogs::setOwner(QWidget* owner, std::function<QString()> appTitle) {
+    m_owner = owner;
+    m_appTitle = std::move(appTitle);
+}
+
 void QtDialogs::showMessage(const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title.isEmpty() ? m_appTitle() : title, withLineFeeds(text), QMessageBox::Ok,
+                    title.isEmpty() ? appTitle() : title, withLineFeeds(text), QMessageBox::Ok,
                     m_owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, m_appTitle(), withLineFeeds(text),
+    QMessageBox box(QMessageBox::NoIcon, appTitle(), withLineFeeds(text),
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
@@ -35,7 +39,7 @@ bool QtDialogs::askYesNo(const QString& text) {
 
 QString QtDialogs::inputText(const QString& prompt, const QString& initial) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_owner, m_appTitle(), withLineFeeds(prompt),
+    const QString answer = QInputDialog::getText(m_owner, appTitle(), withLineFeeds(prompt),
                                                  QLineEdit::Normal, initial, &ok);
     return ok ? answer : QString();
 }

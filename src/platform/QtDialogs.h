@@ -14,7 +14,10 @@ namespace penumbrix {
 // Dialogs as Qt widgets, modal to `owner`. Carriage returns in texts become line breaks.
 class QtDialogs : public Dialogs {
   public:
-    QtDialogs(QWidget* owner, std::function<QString()> appTitle);
+    // `appTitle` gives the title of boxes shown without one of their own.
+    explicit QtDialogs(QWidget* owner = nullptr, std::function<QString()> appTitle = {});
+    // Makes the dialogs modal to `owner` from now on (the window, once it exists).
+    void setOwner(QWidget* owner, std::function<QString()> appTitle);
 
     void showMessage(const QString& text, const QString& title, MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
@@ -30,6 +33,8 @@ class QtDialogs : public Dialogs {
     static QString openFilesShape(const QStringList& files);
 
   private:
+    QString appTitle() const { return m_appTitle ? m_appTitle() : QString(); }
+
     QWidget* m_owner;
     std::function<QString()> m_appTitle;
 };

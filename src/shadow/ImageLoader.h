@@ -1,39 +1,55 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shadow/Canvas.h"
+#include "shadow/Decoder.h"
+#include "shadow/PictureMeta.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 namespace penumbrix {
 
-// A decoded picture placed at the top-left of a white Format_RGB888 canvas that is
-// `margin` pixels wider and taller, ready for the shadow to be painted in place.
+// Loads pictures for one worker: reads a file (InputFile), picks its decoder from the first
+// bytes (InputFamilies), and decodes into a canvas it keeps, so the file buffer and the canvas
+// are reused from one picture to the next.
+class ImageLoader {
+  public:
+    // Loads the picture at `path` into canvas(), `margin` pixels of white to its right and below.
+    // Throws AppError: 53 missing, 70 no access, 75 not a regular file, 481 not a picture we
+    // read (unknown, damaged or too large), 7 out of memory.
+    void load(const QString& path, int margin);
+    // The same from bytes in memory.
+    void decode(QByteArrayView bytes, int margin);
+
+    Canvas& canvas() { return m_canvas; }
+    const Canvas& canvas() const { return m_canvas; }
+    const PictureMeta& meta() const { return m_meta; }
+
+  private:
+    void decodeFrom(InputFile& in, int margin);
+
+    QByteArray m_fileBuffer;
+    Canvas m_canvas;
+    PictureMeta m_meta;
+};
+
+// One loaded picture with a canvas of its own: the picture at the top-left of a white
+// Format_RGB888 canvas `margin` pixels wider and taller.
 struct LoadedImage {
     QImage canvas;
     QSize imageSize;
+    PictureMeta meta;
 };
 
-// Images whose enlarged canvas exceeds this many pixels are refused before decoding: pictures
-// up to 150 megapixels load with any shadow. Metafiles are drawn scaled down to fit.
-inline constexpr qint64 kMaxCanvasPixels = 150'000'000 + 2'000'000;
-
-// The decoder a file's first bytes (64 are enough) call for: "bmp", "gif", "jpeg", "png",
-// "ico", "cur", "tiff", "webp", "wmf" or "emf"; empty when no supported format matches.
-QByteArray detectImageFormat(const QByteArray& head);
-
-// The EXIF orientation (1 to 8) of a JPEG stream; 1 when it carries none or a damaged one.
-int jpegExifOrientation(const QByteArray& jpeg);
-
-// Loads the picture at `path`. Opens it without blocking and reads only regular files;
-// picks the decoder from the first bytes (never from the name); fails on damaged data
-// instead of returning a partial picture; flattens transparency onto white; applies
-// EXIF orientation. Throws AppError: 53 missing, 70 no access, 75 not a regular file,
-// 481 not a picture we read (or damaged, or too large).
+// ImageLoader::load and ::decode for a single picture, with the same failures.
 LoadedImage loadImage(const QString& path, int margin);
+LoadedImage decodeImage(QByteArrayView data, int margin);
 
-// The same, from bytes already in memory.
-LoadedImage decodeImage(const QByteArray& data, int margin);
+// The family name the first bytes of a file call for ("bmp", "jpeg", ...); empty when none.
+QByteArray detectImageFormat(QByteArrayView head);
 
 }  // namespace penumbrix

@@ -8,10 +8,6 @@
 
 namespace penumbrix {
 
-enum class OutputFormat { Bmp, Jpeg };
-
-inline constexpr int kJpegQuality = 85;
-
 // Writes `image` to `path` through a temporary file in the same folder that replaces
 // the target only when complete: a failure leaves no file and keeps an earlier output.
 // BMP failures throw the catalogue error that fits (76 folder missing, 70 no access,

@@ -6,9 +6,9 @@
 #include "filelist/SampleFiles.h"
 #include "platform/EventPump.h"
 #include "platform/Shell.h"
-#include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
 #include "support/PlatformFakes.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -287,47 +287,28 @@ TEST_F(FileListViewTest, DropAddsFilesAsDroppedAndFoldersThroughTheTreeAdderInOr
 }
 
 // The window's list and its three list buttons, with fake services.
-TEST(MainWindowFileListTest, ButtonsAndListAreWired) {
-    QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
-    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Samples")));
-    QFile sample(program.filePath(QStringLiteral("Samples/a.jpg")));
+using MainWindowFileListTest = test::WindowFixture;
+
+TEST_F(MainWindowFileListTest, ButtonsAndListAreWired) {
+    const QString program = fakes.programDir.path();
+    ASSERT_TRUE(QDir(program).mkpath(QStringLiteral("Samples")));
+    QFile sample(program + QStringLiteral("/Samples/a.jpg"));
     ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
     sample.close();
+    buildSampleSnapshot(program, fakes.store, fakes.pump);
+    MainWindow& window = this->window();
 
-    test::FakeDialogs dialogs;
-    test::MemorySettingsStore settings;
-    NullEventPump pump;
-    RecordingShell shell;
-    buildSampleSnapshot(program.path(), settings, pump);
-    MainWindowServices services;
-    services.dialogs = &dialogs;
-    services.settings = &settings;
-    services.pump = &pump;
-    services.shell = &shell;
-    services.programFolder = program.path();
-    MainWindow window(services);
-
-    auto* view = window.findChild<FileListView*>(QStringLiteral("ListView1"));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->columnWidth(0), window.twips(7000));
-    const auto click = [&](const char* name) {
-        auto* b = window.findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        b->click();
-    };
-
-    dialogs.openAnswers.enqueue({QStringLiteral("/x/one.gif"), 0});
-    click("PushButton4");
-    dialogs.yesNoAnswers.enqueue(true);
-    click("PushButton5");
-    EXPECT_EQ(window.fileList().rows(),
-              QStringList({QStringLiteral("/x/one.gif"),
-                           program.filePath(QStringLiteral("Samples/a.jpg"))}));
-    EXPECT_EQ(shell.opened.size(), 1);
-    click("PushButton3");
+    EXPECT_EQ(window.fileListView().columnWidth(0), window.twips(7000));
+    fakes.dialogs.openAnswers.enqueue({QStringLiteral("/x/one.gif"), 0});
+    window.addFilesButton().click();
+    fakes.dialogs.yesNoAnswers.enqueue(true);
+    window.samplesButton().click();
+    EXPECT_EQ(window.fileList().rows(), QStringList({QStringLiteral("/x/one.gif"),
+                                                     program + QStringLiteral("/Samples/a.jpg")}));
+    EXPECT_EQ(fakes.shell.opened.size(), 1);
+    window.clearListButton().click();
     EXPECT_EQ(window.fileList().count(), 0);
-    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(fakes.dialogs.messages().isEmpty());
 }
 
 }  // namespace

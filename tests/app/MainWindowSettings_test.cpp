@@ -3,8 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "core/QtSettingsStore.h"
-#include "support/FakeDialogs.h"
-#include "support/MemorySettingsStore.h"
+#include "support/WindowFixture.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,29 +15,12 @@
 namespace penumbrix {
 namespace {
 
-struct Window {
-    MainWindowServices services(SettingsStore& store) {
-        MainWindowServices s;
-        s.dialogs = &dialogs;
-        s.settings = &store;
-        return s;
-    }
-    explicit Window(SettingsStore& store) : window(services(store)) {
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
-    }
-    template <class T>
-    T* child(const char* name) {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
-    test::FakeDialogs dialogs;
-    MainWindow window;
-};
+using ChangeHandling = test::WindowFixture;
 
-TEST(ChangeHandling, EveryChangeOfText1StoresItsWholeText) {
-    test::MemorySettingsStore store;
-    Window w(store);
-    auto* text1 = w.child<QLineEdit>("Text1");
+TEST_F(ChangeHandling, EveryChangeOfText1StoresItsWholeText) {
+    test::MemorySettingsStore& store = fakes.store;
+    MainWindow& w = shown();
+    auto* text1 = &w.widthEdit();
     ASSERT_TRUE(text1);
     store.writes.clear();
     text1->selectAll();
@@ -50,10 +32,10 @@ TEST(ChangeHandling, EveryChangeOfText1StoresItsWholeText) {
                            QStringLiteral("Shadow Width=50"), QStringLiteral("Shadow Width=5")}));
 }
 
-TEST(ChangeHandling, Text2StoresTheOutputFolder) {
-    test::MemorySettingsStore store;
-    Window w(store);
-    auto* text2 = w.child<QLineEdit>("Text2");
+TEST_F(ChangeHandling, Text2StoresTheOutputFolder) {
+    test::MemorySettingsStore& store = fakes.store;
+    MainWindow& w = shown();
+    auto* text2 = &w.outputFolderEdit();
     ASSERT_TRUE(text2);
     store.writes.clear();
     QTest::keyClicks(text2, QStringLiteral("/o"));
@@ -61,11 +43,11 @@ TEST(ChangeHandling, Text2StoresTheOutputFolder) {
               QStringList({QStringLiteral("Output Folder=/"), QStringLiteral("Output Folder=/o")}));
 }
 
-TEST(ChangeHandling, OptionClicksStoreBothOptionsOption1First) {
-    test::MemorySettingsStore store;
-    Window w(store);
-    auto* bmp = w.child<QRadioButton>("Option1");
-    auto* jpg = w.child<QRadioButton>("Option2");
+TEST_F(ChangeHandling, OptionClicksStoreBothOptionsOption1First) {
+    test::MemorySettingsStore& store = fakes.store;
+    MainWindow& w = shown();
+    auto* bmp = &w.bmpOption();
+    auto* jpg = &w.jpgOption();
     ASSERT_TRUE(bmp && jpg);
     const QStringList bmpChosen = {QStringLiteral("Option1=True"), QStringLiteral("Option2=False")};
     const QStringList jpgChosen = {QStringLiteral("Option1=False"), QStringLiteral("Option2=True")};
@@ -87,15 +69,14 @@ TEST(ChangeHandling, OptionClicksStoreBothOptionsOption1First) {
     EXPECT_EQ(store.writes, bmpChosen) << "selected by the program";
 }
 
-TEST(ChangeHandling, AnEmptiedWidthIsStoredAsEmptyAndReadBackAsEmpty) {
+TEST_F(ChangeHandling, AnEmptiedWidthIsStoredAsEmptyAndReadBackAsEmpty) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));
-    {
-        QtSettingsStore store(path);
-        Window w(store);
-        w.child<QLineEdit>("Text1")->selectAll();
-        QTest::keyClick(w.child<QLineEdit>("Text1"), Qt::Key_Delete);
-    }
+    QtSettingsStore store(path);
+    fakes.settings = &store;
+    MainWindow& w = shown();
+    w.widthEdit().selectAll();
+    QTest::keyClick(&w.widthEdit(), Qt::Key_Delete);
     const QtSettingsStore next(path);
     EXPECT_EQ(next.getSetting(QStringLiteral("Shadow Width"), settingText(30)), QString());
 }

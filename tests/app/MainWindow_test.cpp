@@ -2,10 +2,8 @@
 #include "app/MainWindow.h"
 #include "app/ProgressBar.h"
 #include "filelist/FileListModel.h"
-#include "platform/EventPump.h"
-#include "support/FakeDialogs.h"
 #include "support/ImageCompare.h"
-#include "support/MemorySettingsStore.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -71,28 +69,12 @@ QString captionOf(QWidget* w) {
     return QStringLiteral("<no caption>");
 }
 
-class MainWindowTest : public ::testing::Test {
-  protected:
-    MainWindowServices services() {
-        MainWindowServices s;
-        s.dialogs = &dialogs;
-        s.settings = &store;
-        s.pump = &pump;
-        s.programFolder = programDir.path();
-        s.terminate = [this] { ++terminations; };
-        return s;
-    }
-    test::FakeDialogs dialogs;
-    test::MemorySettingsStore store;
-    NullEventPump pump;
-    QTemporaryDir programDir;
-    int terminations = 0;
-};
+using MainWindowTest = test::WindowFixture;
 
 }  // namespace
 
 TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutTablePutsIt) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     ASSERT_EQ(window.logicalDpiX(), 96) << "the expectations below are 96-dpi pixels";
     for (const ControlRow& c : kLayout) {
         SCOPED_TRACE(c.name);
@@ -113,7 +95,7 @@ TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutTablePutsIt) {
 }
 
 TEST_F(MainWindowTest, WindowIsFixedAtItsClientSizeAndCannotBeMaximised) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     window.show();
     EXPECT_EQ(window.size(), QSize(536, 494));
     EXPECT_EQ(window.minimumSize(), QSize(536, 494));
@@ -126,7 +108,7 @@ TEST_F(MainWindowTest, WindowIsFixedAtItsClientSizeAndCannotBeMaximised) {
 }
 
 TEST_F(MainWindowTest, FontsAreArialBoldWithLiberationSansStandingIn) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     const auto check = [](QWidget* w, double points) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_DOUBLE_EQ(w->font().pointSizeF(), points);
@@ -147,7 +129,7 @@ TEST_F(MainWindowTest, FontsAreArialBoldWithLiberationSansStandingIn) {
 }
 
 TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     for (const char* name : {"Form1", "Frame1", "Frame2", "Frame3", "Option1", "Option2"}) {
         QWidget* w = QByteArray(name) == "Form1"
                          ? &window
@@ -177,7 +159,7 @@ TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther)
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheLayoutTable) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     QStringList wanted;
     for (const char* name : kTabOrder) wanted << QString::fromLatin1(name);
     // Walk the focus chain once round from the list, keeping the table's controls.
@@ -193,31 +175,25 @@ TEST_F(MainWindowTest, TabOrderFollowsTheLayoutTable) {
 }
 
 TEST_F(MainWindowTest, ClosingWhileIdleEndsQuietly) {
-    MainWindow window(services());
+    MainWindow& window = this->window();
     window.show();
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(store.writes.isEmpty());
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
     // Nothing to interrupt: the normal end of the event loop ends the program.
-    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(fakes.terminations, 0);
 }
 
 namespace {
 
-// Closes the window on its n-th call, as a click on the close box in the middle of a run.
-class ClosingPump : public EventPump {
-  public:
-    ClosingPump(int closeOnCall) : m_closeOnCall(closeOnCall) {}
-    void processPendingEvents() override {
-        if (++m_calls == m_closeOnCall && window) window->close();
-    }
-    QWidget* window = nullptr;
-
-  private:
-    int m_closeOnCall;
-    int m_calls = 0;
-};
+// Closes the window when the run lets events through for the n-th time, as a click on the
+// close box in the middle of a run.
+void closeOnPump(test::FakeServices& fakes, MainWindow& window, int n) {
+    fakes.pump.onPump = [&fakes, &window, n] {
+        if (fakes.pump.calls == n) window.close();
+    };
+}
 
 // Two pictures to shadow and an empty output folder.
 struct RunFolders {
@@ -245,19 +221,16 @@ void prepareRun(MainWindow& window, const RunFolders& folders) {
 
 TEST_F(MainWindowTest, ClosingDuringARunTerminatesWithoutAQuestion) {
     RunFolders folders;
-    ClosingPump closer(1);
-    MainWindowServices s = services();
-    s.pump = &closer;
-    MainWindow window(s);
-    closer.window = &window;
+    MainWindow& window = this->window();
+    closeOnPump(fakes, window, 1);
     window.show();
     prepareRun(window, folders);
-    store.writes.clear();
+    fakes.store.writes.clear();
     window.startAdding();
-    EXPECT_GE(terminations, 1);
+    EXPECT_GE(fakes.terminations, 1);
     // No question before ending, and the close itself stored nothing.
-    for (const auto& shown : dialogs.shown) EXPECT_NE(shown.kind, QStringLiteral("question"));
-    EXPECT_TRUE(store.writes.isEmpty());
+    for (const auto& shown : fakes.dialogs.shown) EXPECT_NE(shown.kind, QStringLiteral("question"));
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
@@ -267,12 +240,9 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
     // file was written.
     EXPECT_EXIT(
         {
-            ClosingPump closer(3);
-            MainWindowServices s = services();
-            s.pump = &closer;
-            s.terminate = nullptr;  // the real end of the program
-            MainWindow window(s);
-            closer.window = &window;
+            fakes.terminate = [] { std::exit(0); };  // the real end of the program
+            MainWindow& window = this->window();
+            closeOnPump(fakes, window, 3);
             window.show();
             prepareRun(window, folders);
             window.startAdding();
@@ -291,11 +261,8 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
 TEST_F(MainWindowTest, ClosingDuringTheScanOfADroppedFolderTerminates) {
     QTemporaryDir dropped;
     ASSERT_TRUE(QDir(dropped.path()).mkpath(QStringLiteral("inner")));
-    ClosingPump closer(1);
-    MainWindowServices s = services();
-    s.pump = &closer;
-    MainWindow window(s);
-    closer.window = &window;
+    MainWindow& window = this->window();
+    closeOnPump(fakes, window, 1);
     window.show();
     auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     ASSERT_NE(list, nullptr);
@@ -308,5 +275,5 @@ TEST_F(MainWindowTest, ClosingDuringTheScanOfADroppedFolderTerminates) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &drop);
-    EXPECT_GE(terminations, 1);
+    EXPECT_GE(fakes.terminations, 1);
 }

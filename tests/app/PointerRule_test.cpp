@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/PointerRule.h"
 #include "app/MainWindow.h"
-#include "platform/EventPump.h"
-#include "support/FakeDialogs.h"
-#include "support/MemorySettingsStore.h"
+#include "support/WindowFixture.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,23 +18,18 @@ const char* const kButtons[] = {"PushButton1", "PushButton2", "PushButton3",
 const char* const kSurfaces[] = {"Form1",   "Frame1",  "Frame2", "Frame3",
                                  "Option1", "Option2", "Text1",  "Text2"};
 
-class PointerRuleTest : public ::testing::Test {
+class PointerRuleTest : public test::WindowFixture {
   protected:
-    PointerRuleTest() {
-        MainWindowServices s;
-        s.dialogs = &dialogs;
-        s.settings = &store;
-        s.pump = &pump;
-        s.programFolder = programDir.path();
-        window = std::make_unique<MainWindow>(s);
+    void SetUp() override {
+        win = &window();
         // A picture for the hand, so custom and default look different.
         QPixmap hand(16, 16);
         hand.fill(Qt::black);
-        window->setCustomPointer(QCursor(hand, 3, 1));
+        win->setCustomPointer(QCursor(hand, 3, 1));
     }
     QWidget* widget(const char* name) {
-        if (window->objectName() == QLatin1String(name)) return window.get();
-        return window->findChild<QWidget*>(QString::fromLatin1(name));
+        if (win->objectName() == QLatin1String(name)) return win;
+        return win->findChild<QWidget*>(QString::fromLatin1(name));
     }
     void enter(const char* name) {
         QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -49,14 +41,10 @@ class PointerRuleTest : public ::testing::Test {
         QCoreApplication::sendEvent(widget(name), &e);
     }
     Qt::CursorShape shape() const {
-        return window->testAttribute(Qt::WA_SetCursor) ? window->cursor().shape() : Qt::ArrowCursor;
+        return win->testAttribute(Qt::WA_SetCursor) ? win->cursor().shape() : Qt::ArrowCursor;
     }
 
-    test::FakeDialogs dialogs;
-    test::MemorySettingsStore store;
-    NullEventPump pump;
-    QTemporaryDir programDir;
-    std::unique_ptr<MainWindow> window;
+    MainWindow* win = nullptr;
 };
 
 }  // namespace
@@ -81,28 +69,28 @@ TEST_F(PointerRuleTest, ButtonsShowTheHandAndEverythingElseTheDefault) {
         for (const char* surface : kSurfaces) {
             SCOPED_TRACE(std::string(button) + " then " + surface);
             enter(button);
-            EXPECT_EQ(window->pointerMode(), PointerMode::Custom);
+            EXPECT_EQ(win->pointerMode(), PointerMode::Custom);
             EXPECT_EQ(shape(), Qt::BitmapCursor);
             move(surface);
-            EXPECT_EQ(window->pointerMode(), PointerMode::Default);
+            EXPECT_EQ(win->pointerMode(), PointerMode::Default);
             EXPECT_EQ(shape(), Qt::ArrowCursor);
         }
     }
 }
 
 TEST_F(PointerRuleTest, HoveringWhileBusyKeepsTheHourglass) {
-    window->setPointerMode(PointerMode::Busy);
+    win->setPointerMode(PointerMode::Busy);
     for (const char* name : kButtons) enter(name);
     for (const char* name : kSurfaces) move(name);
-    EXPECT_EQ(window->pointerMode(), PointerMode::Busy);
+    EXPECT_EQ(win->pointerMode(), PointerMode::Busy);
     EXPECT_EQ(shape(), Qt::WaitCursor);
 
     // After the run: a button shows the hand, a frame the default again.
-    window->setPointerMode(PointerMode::Default);
+    win->setPointerMode(PointerMode::Default);
     move("PushButton3");
-    EXPECT_EQ(window->pointerMode(), PointerMode::Custom);
+    EXPECT_EQ(win->pointerMode(), PointerMode::Custom);
     enter("Frame2");
-    EXPECT_EQ(window->pointerMode(), PointerMode::Default);
+    EXPECT_EQ(win->pointerMode(), PointerMode::Default);
 }
 
 TEST_F(PointerRuleTest, OnlyTheWidgetUnderThePointerDecides) {
@@ -115,15 +103,15 @@ TEST_F(PointerRuleTest, OnlyTheWidgetUnderThePointerDecides) {
     QMouseEvent passedUp(QEvent::MouseMove, inFrame.toPointF(), inFrame.toPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &passedUp);
-    const QPoint inWindow = button->mapTo(window.get(), button->rect().center());
+    const QPoint inWindow = button->mapTo(win, button->rect().center());
     const QPointF at = inWindow.toPointF();
     QEnterEvent enterWindow(at, at, at);
-    QCoreApplication::sendEvent(window.get(), &enterWindow);
-    EXPECT_EQ(window->pointerMode(), PointerMode::Custom);
+    QCoreApplication::sendEvent(win, &enterWindow);
+    EXPECT_EQ(win->pointerMode(), PointerMode::Custom);
 }
 
 TEST_F(PointerRuleTest, TheListKeepsItsOwnPointerHandling) {
     enter("PushButton4");
     enter("ListView1");
-    EXPECT_EQ(window->pointerMode(), PointerMode::Custom);
+    EXPECT_EQ(win->pointerMode(), PointerMode::Custom);
 }

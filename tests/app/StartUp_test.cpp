@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/StartUp.h"
-#include "core/ErrorReport.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "core/ErrorReport.h"
 #include "filelist/TextScramble.h"
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
-#include "support/FakeDialogs.h"
-#include "support/MemorySettingsStore.h"
-#include "support/PlatformFakes.h"
+#include "support/FakeServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,19 +42,11 @@ QString startUpReport(const char* description, int label) {
 
 class StartUpTest : public ::testing::Test {
   protected:
+    StartUpTest() { fakes.desktop.path = kDesktop; }
+    // A new window on the same fakes, started up.
     std::unique_ptr<MainWindow> load() {
-        MainWindowServices s;
-        s.dialogs = &dialogs;
-        s.settings = &store;
-        s.pump = &pump;
-        s.shell = &shell;
-        s.programFolder = programDir.path();
-        s.terminate = [] {};
-        auto window = std::make_unique<MainWindow>(s);
-        StartUpServices startUp;
-        startUp.random = &random;
-        startUp.desktopPath = [this] { return desktop; };
-        formLoad(*window, startUp);
+        auto window = std::make_unique<MainWindow>(fakes.services());
+        formLoad(*window);
         return window;
     }
     // Writes other than the sample record, which the sample files keep for themselves.
@@ -67,7 +57,7 @@ class StartUpTest : public ::testing::Test {
         return out;
     }
     void putBesideProgram(const QString& relative, const QByteArray& content) {
-        const QString path = programDir.filePath(relative);
+        const QString path = fakes.programDir.filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -82,13 +72,13 @@ class StartUpTest : public ::testing::Test {
         QCoreApplication::sendEvent(w, &enter);
     }
 
-    test::FakeDialogs dialogs;
-    test::MemorySettingsStore store;
-    NullEventPump pump;
-    RecordingShell shell;
-    FixedRandom random;
-    QString desktop = kDesktop;
-    QTemporaryDir programDir;
+    test::FakeServices fakes;
+    test::FakeDialogs& dialogs = fakes.dialogs;
+    test::MemorySettingsStore& store = fakes.store;
+    test::RecordingShell& shell = fakes.shell;
+    test::FixedRandom& random = fakes.random;
+    QString& desktop = fakes.desktop.path;
+    const QTemporaryDir& programDir = fakes.programDir;
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
+#include "support/FakeServices.h"
 #include "support/ImageCompare.h"
-#include "support/MemorySettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +34,11 @@ QString drain(std::FILE* f) {
 }
 
 Result run(const QStringList& args, SettingsStore& store, bool terminal = false) {
+    test::FakeServices fakes;
+    fakes.settings = &store;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int status = runCli(args, store, out, err, terminal);
+    const int status = runCli(args, fakes.services(), out, err, terminal);
     return {status, drain(out), drain(err)};
 }
 

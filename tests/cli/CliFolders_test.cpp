@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
-#include "support/FolderFakes.h"
-#include "support/MemorySettingsStore.h"
+#include "support/FakeServices.h"
 
 #include <QTemporaryDir>
 
@@ -15,10 +14,10 @@ namespace {
 
 // Runs the command line and returns what it printed on standard output.
 QString runList(const QStringList& args, int* status) {
-    test::MemorySettingsStore settings;
+    test::FakeServices fakes;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    *status = runCli(args, settings, out, err, false);
+    *status = runCli(args, fakes.services(), out, err, false);
     std::rewind(out);
     QByteArray bytes;
     char buffer[4096];

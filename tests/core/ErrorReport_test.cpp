@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/ErrorReport.h"
+#include "support/Recorders.h"
 
 #include <QStringList>
 
@@ -10,10 +11,7 @@
 namespace penumbrix {
 namespace {
 
-struct Sink : ReportSink {
-    QStringList shown;
-    void showReport(const QString& text) override { shown << text; }
-};
+using Sink = test::RecordingReports;
 
 TEST(FormatReport, HasTheExactShape) {
     EXPECT_EQ(
@@ -37,11 +35,11 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLabelAndGoesOn) {
     proc.step(106, [&] { ran << QStringLiteral("106"); });
     EXPECT_EQ(ran,
               (QStringList{QStringLiteral("100"), QStringLiteral("102"), QStringLiteral("106")}));
-    ASSERT_EQ(sink.shown.size(), 2);
-    EXPECT_TRUE(sink.shown[0].startsWith(QStringLiteral(
+    ASSERT_EQ(sink.reports.size(), 2);
+    EXPECT_TRUE(sink.reports[0].startsWith(QStringLiteral(
         "File not found\r\nin Umbrafy2021/08/31.Form1.PushButton2_Click at line 102\r\r")));
-    EXPECT_TRUE(sink.shown[1].startsWith(QStringLiteral("disk on fire\r\n")));
-    EXPECT_TRUE(sink.shown[1].contains(QStringLiteral("at line 104\r\r")));
+    EXPECT_TRUE(sink.reports[1].startsWith(QStringLiteral("disk on fire\r\n")));
+    EXPECT_TRUE(sink.reports[1].contains(QStringLiteral("at line 104\r\r")));
     EXPECT_EQ(proc.reportCount(), 2);
 }
 
@@ -51,8 +49,8 @@ TEST(GuardedProcedure, AFailingTestRunsTheGuardedBranch) {
     EXPECT_TRUE(proc.test(104, [] { return true; }));
     EXPECT_FALSE(proc.test(104, [] { return false; }));
     EXPECT_TRUE(proc.test(104, []() -> bool { throw AppError(err::kTypeMismatch); }));
-    ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_TRUE(sink.shown[0].contains(QStringLiteral("at line 104")));
+    ASSERT_EQ(sink.reports.size(), 1);
+    EXPECT_TRUE(sink.reports[0].contains(QStringLiteral("at line 104")));
 }
 
 TEST(AppError, CatalogueTexts) {

@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "filelist/FileListModel.h"
 #include "support/FakeDialogs.h"
+#include "support/Recorders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,7 @@
 namespace penumbrix {
 namespace {
 
-class RecordingSink : public ReportSink {
-  public:
-    void showReport(const QString& text) override { reports << text; }
-    QStringList reports;
-};
+using RecordingSink = test::RecordingReports;
 
 FileListModel& filled(FileListModel& list, const QStringList& rows) {
     for (const QString& r : rows) list.addFileRow(r);

@@ -11,6 +11,7 @@
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
 #include "support/PlatformFakes.h"
+#include "support/Recorders.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,7 @@ namespace {
 
 using test::RecordingShell;
 
-class RecordingSink : public ReportSink {
-  public:
-    void showReport(const QString& text) override { reports << text; }
-    QStringList reports;
-};
+using RecordingSink = test::RecordingReports;
 
 // A program folder with a Samples folder holding the given files.
 class SampleFilesTest : public ::testing::Test {

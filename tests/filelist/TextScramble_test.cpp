@@ -3,17 +3,14 @@
 
 #include "core/AppError.h"
 #include "platform/EventPump.h"
+#include "support/Recorders.h"
 
 #include <gtest/gtest.h>
 
 namespace penumbrix {
 namespace {
 
-class CountingPump : public EventPump {
-  public:
-    void processPendingEvents() override { ++calls; }
-    int calls = 0;
-};
+using test::CountingPump;
 
 const QByteArray kKey = QByteArrayLiteral("lanterns");
 

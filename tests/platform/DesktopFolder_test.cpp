@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DesktopFolder.h"
+
 #include "core/AppError.h"
+#include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 using namespace penumbrix;
 
 TEST(DesktopFolder, OneSeparatorIsAppended) {
-    EXPECT_EQ(getDesktopFolder([] { return QStringLiteral("/home/ann/Desktop"); }),
-              QStringLiteral("/home/ann/Desktop/"));
-    EXPECT_EQ(getDesktopFolder([] { return QStringLiteral("/home/ann/Desktop/"); }),
-              QStringLiteral("/home/ann/Desktop/"));
+    test::FixedDesktop desktop;
+    for (const char* path : {"/home/ann/Desktop", "/home/ann/Desktop/"}) {
+        desktop.path = QString::fromLatin1(path);
+        EXPECT_EQ(getDesktopFolder(desktop), QStringLiteral("/home/ann/Desktop/")) << path;
+    }
 }
 
 TEST(DesktopFolder, NoDesktopFailsWithInvalidCall) {
+    test::FixedDesktop desktop;
+    desktop.path.clear();
     try {
-        getDesktopFolder([] { return QString(); });
+        getDesktopFolder(desktop);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), err::kInvalidCall);
@@ -28,7 +33,7 @@ TEST(DesktopFolder, SystemLookupFollowsTheXdgDesktopSetting) {
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", "/home/ann");
     qputenv("XDG_CONFIG_HOME", "/nonexistent-config");
-    EXPECT_EQ(getDesktopFolder(), QStringLiteral("/home/ann/Desktop/"));
+    EXPECT_EQ(getDesktopFolder(SystemDesktopLocator()), QStringLiteral("/home/ann/Desktop/"));
     qputenv("XDG_CONFIG_HOME", oldConfig);
     qputenv("HOME", oldHome);
 }

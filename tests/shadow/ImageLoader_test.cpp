@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/ImageLoader.h"
+#include "shadow/JpegDecoder.h"
 
 #include "core/AppError.h"
 #include "platform/MetafileBridge.h"

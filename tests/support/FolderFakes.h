@@ -2,9 +2,8 @@
 #pragma once
 
 #include "core/AppError.h"
-#include "core/ErrorReport.h"
-#include "platform/EventPump.h"
 #include "platform/SystemFileAttributes.h"
+#include "support/Recorders.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,24 +52,6 @@ class FakeFileAttributes : public SystemFileAttributes {
         });
         throw AppError(listFailures.value(key));
     }
-};
-
-// Counts the times pending events were let through, and can act at those moments.
-class CountingPump : public EventPump {
-  public:
-    void processPendingEvents() override {
-        ++calls;
-        if (onPump) onPump();
-    }
-    int calls = 0;
-    std::function<void()> onPump;
-};
-
-// Keeps every report shown.
-class RecordingReports : public ReportSink {
-  public:
-    void showReport(const QString& text) override { reports << text; }
-    QStringList reports;
 };
 
 // Creates files and folders beneath `root`: entries ending with "/" are folders, others

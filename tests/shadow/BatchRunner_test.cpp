@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "shadow/BatchRun.h"
+#include "shadow/BatchRunner.h"
 
 #include "core/ErrorReport.h"
 #include "platform/EventPump.h"
 #include "shadow/DropShadow.h"
 #include "support/ImageCompare.h"
+#include "support/Recorders.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,30 +29,13 @@ struct Inputs : BatchInputs {
     QStringList rows;
     QString widthText() const override { return width; }
     QString outputFolderText() const override { return folder; }
-    bool bmpSelected() const override { return bmp; }
+    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     QString rowText(int row) const override { return rows.value(row - 1); }
 };
 
-// Records what the run shows, in order, as one log of lines.
-struct Recorder : BatchObserver, ReportSink {
-    QStringList log;
-    QList<double> values;
-    void checkFailed(const QString& m) override { log << QStringLiteral("check: ") + m; }
-    void setBusy(bool b) override { log << (b ? QStringLiteral("busy") : QStringLiteral("idle")); }
-    void setProgressValue(double p) override { values << p; }
-    void setProgressText(const QString& t) override { log << QStringLiteral("text: ") + t; }
-    void done() override { log << QStringLiteral("Done."); }
-    void showReport(const QString& text) override { log << QStringLiteral("report: ") + text; }
-    QStringList reports() const { return log.filter(QStringLiteral("report: ")); }
-};
-
-struct Pump : EventPump {
-    std::function<void()> onPump;
-    void processPendingEvents() override {
-        if (onPump) onPump();
-    }
-};
+using Recorder = test::BatchRecorder;
+using Pump = test::CountingPump;
 
 class BatchRunTest : public ::testing::Test {
   protected:
@@ -266,18 +250,18 @@ TEST(OutputPathFor, NamesFollowTheRowsBaseName) {
     const struct {
         const char* row;
         const char* folder;
-        OutputFormat format;
+        const OutputFormat* format;
         const char* out;
     } cases[] = {
-        {"/pics/holiday.photo.JPG", "/out/", OutputFormat::Jpeg, "/out/holiday.photo-shadowed.jpg"},
-        {"/pics/.jpg", "/out/", OutputFormat::Jpeg, "/out/-shadowed.jpg"},
-        {"/pics/photo", "/out/", OutputFormat::Bmp, "/out/photo-shadowed.bmp"},
-        {"/pics/a.GIF", "/out", OutputFormat::Bmp, "/out/a-shadowed.bmp"},
-        {"/out/a-shadowed.bmp", "/out/", OutputFormat::Bmp, "/out/a-shadowed-shadowed.bmp"},
-        {"relative.png", "/o", OutputFormat::Jpeg, "/o/relative-shadowed.jpg"},
+        {"/pics/holiday.photo.JPG", "/out/", &kJpegOutput, "/out/holiday.photo-shadowed.jpg"},
+        {"/pics/.jpg", "/out/", &kJpegOutput, "/out/-shadowed.jpg"},
+        {"/pics/photo", "/out/", &kBmpOutput, "/out/photo-shadowed.bmp"},
+        {"/pics/a.GIF", "/out", &kBmpOutput, "/out/a-shadowed.bmp"},
+        {"/out/a-shadowed.bmp", "/out/", &kBmpOutput, "/out/a-shadowed-shadowed.bmp"},
+        {"relative.png", "/o", &kJpegOutput, "/o/relative-shadowed.jpg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outputPathFor(QString::fromUtf8(c.row), QString::fromUtf8(c.folder), c.format),
+        EXPECT_EQ(outputPathFor(QString::fromUtf8(c.row), QString::fromUtf8(c.folder), *c.format),
                   QString::fromUtf8(c.out))
             << c.row;
 }

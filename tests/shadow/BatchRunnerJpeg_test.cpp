@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shadow/BatchRun.h"
+#include "shadow/BatchRunner.h"
 
 #include "core/ErrorReport.h"
 #include "platform/EventPump.h"
@@ -26,7 +26,7 @@ struct Recorder : BatchInputs, BatchObserver, ReportSink {
 
     QString widthText() const override { return width; }
     QString outputFolderText() const override { return folder; }
-    bool bmpSelected() const override { return bmp; }
+    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     QString rowText(int row) const override { return rows.value(row - 1); }
     void checkFailed(const QString& message) override { reports << message; }
@@ -42,7 +42,7 @@ TEST(ProcessFile, JpegOutputMeasuresTheImagePlusTheDepthAndMatchesTheRender) {
     const QImage source = test::asymmetricImage(30, 20);
     const QString in = dir.filePath(QStringLiteral("in.png"));
     ASSERT_TRUE(source.save(in, "PNG"));
-    FileJob job{in, 30, dir.filePath(QStringLiteral("in-shadowed.jpg")), OutputFormat::Jpeg};
+    FileJob job{in, 30, dir.filePath(QStringLiteral("in-shadowed.jpg")), &kJpegOutput};
     const FileOutcome outcome = processFile(job);
     ASSERT_TRUE(outcome.ok) << outcome.error->description().toStdString();
 

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "platform/SystemServices.h"
+
+#include "core/QtSettingsStore.h"
+#include "platform/DesktopFolder.h"
+#include "platform/EventPump.h"
+#include "platform/RandomSource.h"
+#include "platform/Shell.h"
+#include "platform/SystemFileAttributes.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace penumbrix {
+
+struct SystemServices::Owned {
+    QtEventPump qtPump;
+    NullEventPump nullPump;
+    QtSettingsStore settings;
+    QtShell shell;
+    TimeSeededRandom random;
+    SystemDesktopLocator desktop;
+};
+
+SystemServices::SystemServices(EventLoop loop) : m_owned(std::make_unique<Owned>()) {
+    m_services.pump =
+        loop == EventLoop::Qt ? static_cast<EventPump*>(&m_owned->qtPump) : &m_owned->nullPump;
+    m_services.settings = &m_owned->settings;
+    m_services.shell = &m_owned->shell;
+    m_services.random = &m_owned->random;
+    m_services.desktop = &m_owned->desktop;
+    m_services.files = &systemFileAttributes();
+    m_services.programFolder = QCoreApplication::applicationDirPath();
+    m_services.terminate = [] { std::exit(0); };
+}
+
+SystemServices::~SystemServices() = default;
+
+}  // namespace penumbrix

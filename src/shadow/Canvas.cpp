@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "shadow/Canvas.h"
+
+#include "core/AppError.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <utility>
+
+namespace penumbrix {
+
+Canvas::~Canvas() { release(); }
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_capacity(std::exchange(other.m_capacity, 0)),
+      m_size(std::exchange(other.m_size, QSize())),
+      m_imageSize(std::exchange(other.m_imageSize, QSize())),
+      m_stride(std::exchange(other.m_stride, 0)) {}
+
+Canvas& Canvas::operator=(Canvas&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_size = std::exchange(other.m_size, QSize());
+        m_imageSize = std::exchange(other.m_imageSize, QSize());
+        m_stride = std::exchange(other.m_stride, 0);
+    }
+    return *this;
+}
+
+void Canvas::release() {
+    if (m_data) ::munmap(m_data, m_capacity);
+    m_data = nullptr;
+    m_capacity = 0;
+}
+
+void Canvas::reset(QSize image, int margin) {
+    if (image.isEmpty() || margin < 0) throw AppError(err::kInvalidCall);
+    const qint64 w = static_cast<qint64>(image.width()) + margin;
+    const qint64 h = static_cast<qint64>(image.height()) + margin;
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) throw AppError(err::kOutOfMemory);
+    const qint64 stride = (w * 3 + 3) & ~qint64(3);
+    const auto bytes = static_cast<std::size_t>(stride * h);
+    if (bytes > m_capacity) {
+        release();
+        // Straight from the kernel: large blocks are page-aligned and go back whole on release.
+        void* p =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            m_size = m_imageSize = QSize();
+            throw AppError(err::kOutOfMemory);
+        }
+        m_data = static_cast<uchar*>(p);
+        m_capacity = bytes;
+    }
+    m_size = QSize(static_cast<int>(w), static_cast<int>(h));
+    m_imageSize = image;
+    m_stride = static_cast<qsizetype>(stride);
+}
+
+void Canvas::whitenBorder() {
+    const auto rowBytes = static_cast<std::size_t>(m_size.width()) * 3;
+    const auto imageBytes = static_cast<std::size_t>(m_imageSize.width()) * 3;
+    for (int y = 0; y < m_size.height(); ++y) {
+        if (y < m_imageSize.height())
+            std::memset(row(y) + imageBytes, 0xFF, rowBytes - imageBytes);
+        else
+            std::memset(row(y), 0xFF, rowBytes);
+    }
+}
+
+void Canvas::fillWhite() {
+    if (m_data) std::memset(m_data, 0xFF, static_cast<std::size_t>(m_stride) * m_size.height());
+}
+
+QImage Canvas::view() {
+    if (isNull()) return {};
+    return QImage(m_data, m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
+}
+
+const QImage Canvas::view() const {
+    if (isNull()) return {};
+    return QImage(static_cast<const uchar*>(m_data), m_size.width(), m_size.height(), m_stride,
+                  QImage::Format_RGB888);
+}
+
+}  // namespace penumbrix

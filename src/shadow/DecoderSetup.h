@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QStringList>
+
+namespace penumbrix {
+
+// The process-wide set-up the decoders rely on. Each program's main (and each test main) calls
+// it once, before any picture is loaded:
+// - Qt's message handler is replaced by one that hands warnings raised while a DecodeWarnings
+//   lives on the same thread to that object instead of printing them (Qt's readers report
+//   damaged data only as a warning and return a grey-filled picture);
+// - Qt's image reader allocation limit is raised to cover the largest canvas we accept
+//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt).
+// Calling it again does nothing.
+void installDecoderSetup();
+
+// Collects the warnings that decoders raise on this thread while it lives.
+class DecodeWarnings {
+  public:
+    DecodeWarnings();
+    ~DecodeWarnings();
+    DecodeWarnings(const DecodeWarnings&) = delete;
+    DecodeWarnings& operator=(const DecodeWarnings&) = delete;
+
+    bool any() const { return !m_warnings.isEmpty(); }
+    const QStringList& warnings() const { return m_warnings; }
+    // Records a warning (decoder libraries with handlers of their own call this).
+    static void raise(const QString& message);
+
+  private:
+    QStringList m_warnings;
+    DecodeWarnings* m_outer;
+};
+
+}  // namespace penumbrix

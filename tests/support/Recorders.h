@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/ErrorReport.h"
+#include "platform/EventPump.h"
+#include "shadow/BatchRunner.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace penumbrix::test {
+
+// Counts the times pending events were let through, and can act at those moments (as a user
+// would between two steps of a command).
+class CountingPump : public EventPump {
+  public:
+    void processPendingEvents() override {
+        ++calls;
+        if (onPump) onPump();
+    }
+    int calls = 0;
+    std::function<void()> onPump;
+};
+
+// Keeps every report shown, in order.
+class RecordingReports : public ReportSink {
+  public:
+    void showReport(const QString& text) override { reports << text; }
+    QStringList reports;
+};
+
+// Records what a run shows, in order, as one log of lines; progress values apart.
+struct BatchRecorder : BatchObserver, ReportSink {
+    QStringList log;
+    QList<double> values;
+    void checkFailed(const QString& m) override { log << QStringLiteral("check: ") + m; }
+    void setBusy(bool b) override { log << (b ? QStringLiteral("busy") : QStringLiteral("idle")); }
+    void setProgressValue(double p) override { values << p; }
+    void setProgressText(const QString& t) override { log << QStringLiteral("text: ") + t; }
+    void done() override { log << QStringLiteral("Done."); }
+    void showReport(const QString& text) override { log << QStringLiteral("report: ") + text; }
+    QStringList reports() const { return log.filter(QStringLiteral("report: ")); }
+};
+
+}  // namespace penumbrix::test
