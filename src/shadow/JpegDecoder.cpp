@@ -3,9 +3,8 @@
 
 #include "core/AppError.h"
 #include "shadow/Canvas.h"
+#include "shadow/ExifOrientation.h"
 #include "shadow/InputFile.h"
-
-#include <QtEndian>
 
 #include <turbojpeg.h>
 
@@ -31,90 +30,21 @@ void* threadDecompressor() {
 // Copies `stored` (w x h RGB rows) into the canvas's top-left turned upright for an EXIF
 // orientation.
 void copyUpright(const uchar* stored, int w, int h, Canvas& canvas, int orientation) {
+    const UprightMap map{w, h, orientation};
     const qsizetype storedStride = static_cast<qsizetype>(w) * 3;
     for (int y = 0; y < h; ++y) {
         const uchar* in = stored + y * storedStride;
         for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (orientation) {
-                case 2:
-                    dx = w - 1 - x;
-                    break;
-                case 3:
-                    dx = w - 1 - x;
-                    dy = h - 1 - y;
-                    break;
-                case 4:
-                    dy = h - 1 - y;
-                    break;
-                case 5:
-                    dx = y;
-                    dy = x;
-                    break;
-                case 6:
-                    dx = h - 1 - y;
-                    dy = x;
-                    break;
-                case 7:
-                    dx = h - 1 - y;
-                    dy = w - 1 - x;
-                    break;
-                case 8:
-                    dx = y;
-                    dy = w - 1 - x;
-                    break;
-                default:
-                    break;
-            }
-            std::memcpy(canvas.row(dy) + 3 * dx, in + 3 * x, 3);
+            int ux = 0, uy = 0;
+            map(x, y, ux, uy);
+            std::memcpy(canvas.row(uy) + 3 * ux, in + 3 * x, 3);
         }
     }
 }
 
 }  // namespace
 
-int jpegExifOrientation(QByteArrayView jpeg) {
-    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
-    const qsizetype n = jpeg.size();
-    qsizetype i = 2;
-    // Marker segments up to the start of scan; EXIF lives in an APP1 among them.
-    while (i + 4 <= n && p[i] == 0xFF) {
-        const unsigned char marker = p[i + 1];
-        if (marker == 0xDA || marker == 0xD9) break;
-        const qsizetype len = (p[i + 2] << 8) | p[i + 3];
-        if (len < 2 || i + 2 + len > n) break;
-        const qsizetype body = i + 4;
-        if (marker == 0xE1 && len >= 2 + 6 + 8 && std::memcmp(p + body, "Exif\0\0", 6) == 0) {
-            const unsigned char* t = p + body + 6;  // the TIFF header
-            const qsizetype tn = len - 2 - 6;
-            const bool little = t[0] == 'I' && t[1] == 'I';
-            if (!little && !(t[0] == 'M' && t[1] == 'M')) return 1;
-            const auto u16 = [&](qsizetype at) -> quint32 {
-                return little ? qFromLittleEndian<quint16>(t + at)
-                              : qFromBigEndian<quint16>(t + at);
-            };
-            const auto u32 = [&](qsizetype at) -> quint32 {
-                return little ? qFromLittleEndian<quint32>(t + at)
-                              : qFromBigEndian<quint32>(t + at);
-            };
-            if (u16(2) != 42) return 1;
-            const qsizetype ifd = u32(4);
-            if (ifd < 8 || ifd + 2 > tn) return 1;
-            const quint32 count = u16(ifd);
-            for (quint32 e = 0; e < count; ++e) {
-                const qsizetype entry = ifd + 2 + static_cast<qsizetype>(e) * 12;
-                if (entry + 12 > tn) return 1;
-                if (u16(entry) == 0x0112 && u16(entry + 2) == 3 && u32(entry + 4) == 1) {
-                    const quint32 v = u16(entry + 8);
-                    return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
-                }
-            }
-            return 1;
-        }
-        i += 2 + len;
-    }
-    return 1;
-}
+int jpegExifOrientation(QByteArrayView jpeg) { return exifOrientation(jpegExifBlock(jpeg)); }
 
 void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, PictureMeta&) {
     const QByteArrayView data = in.all();
@@ -125,7 +55,7 @@ void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
     if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colorspace) != 0)
         invalidPicture();
     const int orientation = jpegExifOrientation(data);
-    const QSize upright = orientation >= 5 ? QSize(h, w) : QSize(w, h);
+    const QSize upright = uprightSize(QSize(w, h), orientation);
     // Checked on the header alone, before any pixel memory is taken.
     if (!fitsCanvasLimit(upright, margin)) invalidPicture();
     canvas.reset(upright, margin);
