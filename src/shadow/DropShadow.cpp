@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace penumbrix {
 
@@ -14,14 +15,6 @@ int shadeChannel(std::int32_t amount, int c) {
     // nearbyint rounds to nearest, ties to even, in the default rounding mode.
     const double rounded = std::nearbyint(shaded);
     return rounded < 0 ? 0 : static_cast<int>(rounded);
-}
-
-void setPixel(QImage& img, int x, int y, ColorValue c) {
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
-    uchar* p = img.scanLine(y) + 3 * x;
-    p[0] = static_cast<uchar>(c & 0xFF);
-    p[1] = static_cast<uchar>((c >> 8) & 0xFF);
-    p[2] = static_cast<uchar>((c >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -52,28 +45,66 @@ void drawDropShadow(QImage& surface, int d) {
 }
 
 void paintShadowBands(QImage& canvas, int e) {
-    const int w2 = canvas.width();   // W'
-    const int h2 = canvas.height();  // H'
-    const auto shade = [](std::int32_t amount) { return shadeColor(amount, kWhite); };
+    if (canvas.format() != QImage::Format_RGB888) return;
+    paintShadowBands(canvas.bits(), canvas.bytesPerLine(), canvas.width(), canvas.height(), e);
+}
 
-    // Right band, outermost column first.
-    for (int i = 1; i <= e; ++i) {
-        const int x = w2 - i;
-        for (int y = 0; y <= 3; ++y) setPixel(canvas, x, y, kWhite);
-        for (int y = 4; y <= 7; ++y)
-            if (i + y <= h2) setPixel(canvas, x, y, shade(3 * i * (y - 3)));
-        for (int y = 8; y <= h2 - 5; ++y)
-            if (i + y <= h2) setPixel(canvas, x, y, shade(15 * i));
-        for (int y = h2 - 5; y <= h2 - 1; ++y)
-            if (i + y <= h2 + 3) setPixel(canvas, x, y, shade(3 * i * (h2 - y)));
-    }
-    // Bottom band, bottom row first; it overwrites the corner.
-    for (int j = 1; j <= e; ++j) {
-        const int y = h2 - j;
-        for (int x = 0; x <= 3; ++x) setPixel(canvas, x, y, kWhite);
-        for (int x = 4; x <= 7; ++x) setPixel(canvas, x, y, shade(3 * j * (x - 3)));
-        for (int x = 8; x <= w2 - 5; ++x)
-            if (x + j <= w2) setPixel(canvas, x, y, shade(15 * j));
+namespace {
+
+constexpr int kNoWrite = -1;
+
+// The amount the right band leaves at (column i, row y), following its four runs in order
+// (a later run replaces an earlier one); kNoWrite where none of them writes.
+int rightBandAmount(int i, int y, int h2) {
+    int amount = kNoWrite;
+    if (y <= 3) amount = 0;
+    if (y >= 4 && y <= 7 && i + y <= h2) amount = 3 * i * (y - 3);
+    if (y >= 8 && y <= h2 - 5 && i + y <= h2) amount = 15 * i;
+    if (y >= h2 - 5 && i + y <= h2 + 3) amount = 3 * i * (h2 - y);
+    return amount;
+}
+
+// The amount the bottom band writes at (column x, row j); kNoWrite where it writes nothing.
+int bottomBandAmount(int x, int j, int w2) {
+    if (x <= 3) return 0;
+    if (x <= 7) return 3 * j * (x - 3);
+    if (x <= w2 - 5 && x + j <= w2) return 15 * j;
+    return kNoWrite;
+}
+
+}  // namespace
+
+void paintShadowBands(uchar* bits, qsizetype stride, int w2, int h2, int e) {
+    e = effectiveShadowDepth(e);
+    if (e == 0 || w2 <= 0 || h2 <= 0) return;
+    // The bands only ever shade white, so every colour is one of 211 greys; the rule's own
+    // rounding is kept by taking them from shadeColor.
+    uchar grey[15 * kMaxShadowDepth + 1];
+    for (int amount = 0; amount <= 15 * kMaxShadowDepth; ++amount)
+        grey[amount] = static_cast<uchar>(shadeColor(amount, kWhite) & 0xFF);
+    const auto put = [&](uchar* row, int x, int amount) {
+        std::memset(row + 3 * x, grey[amount], 3);
+    };
+
+    // Row by row, each pixel gets the value the last write of the two bands leaves there: the
+    // bottom band (painted last) wherever it writes, else the right band.
+    const int firstBandColumn = std::max(0, w2 - e);
+    for (int y = 0; y < h2; ++y) {
+        uchar* row = bits + static_cast<qsizetype>(y) * stride;
+        const int j = h2 - y;  // the bottom band's row number, 1 at the bottom
+        if (j <= e) {
+            for (int x = 0; x < w2; ++x) {
+                int amount = bottomBandAmount(x, j, w2);
+                if (amount == kNoWrite && x >= firstBandColumn)
+                    amount = rightBandAmount(w2 - x, y, h2);
+                if (amount != kNoWrite) put(row, x, amount);
+            }
+        } else {
+            for (int x = firstBandColumn; x < w2; ++x) {
+                const int amount = rightBandAmount(w2 - x, y, h2);
+                if (amount != kNoWrite) put(row, x, amount);
+            }
+        }
     }
 }
 

@@ -27,4 +27,7 @@ void drawDropShadow(QImage& surface, int d);
 // with the image at the top-left and white in the border. Writes only border pixels.
 void paintShadowBands(QImage& canvas, int e);
 
+// The same on raw RGB888 rows: `w2` x `h2` pixels, `stride` bytes from one row to the next.
+void paintShadowBands(uchar* bits, qsizetype stride, int w2, int h2, int e);
+
 }  // namespace penumbrix

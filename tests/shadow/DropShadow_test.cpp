@@ -186,5 +186,53 @@ TEST(PaintShadowBands, PaintsIntoAPreparedCanvasLikeDrawDropShadow) {
     EXPECT_TRUE(imagesEqual(shadowed(src, 6), canvas));
 }
 
+// The rule written out literally, one write at a time in its order, for comparison.
+void literalBands(QImage& canvas, int e) {
+    const int w2 = canvas.width(), h2 = canvas.height();
+    const auto set = [&](int x, int y, std::int32_t amount) {
+        if (x < 0 || y < 0 || x >= w2 || y >= h2) return;
+        const ColorValue c = shadeColor(amount, kWhite);
+        uchar* p = canvas.scanLine(y) + 3 * x;
+        p[0] = c & 0xFF;
+        p[1] = (c >> 8) & 0xFF;
+        p[2] = (c >> 16) & 0xFF;
+    };
+    for (int i = 1; i <= e; ++i) {
+        const int x = w2 - i;
+        for (int y = 0; y <= 3; ++y) set(x, y, 0);
+        for (int y = 4; y <= 7; ++y)
+            if (i + y <= h2) set(x, y, 3 * i * (y - 3));
+        for (int y = 8; y <= h2 - 5; ++y)
+            if (i + y <= h2) set(x, y, 15 * i);
+        for (int y = h2 - 5; y <= h2 - 1; ++y)
+            if (i + y <= h2 + 3) set(x, y, 3 * i * (h2 - y));
+    }
+    for (int j = 1; j <= e; ++j) {
+        const int y = h2 - j;
+        for (int x = 0; x <= 3; ++x) set(x, y, 0);
+        for (int x = 4; x <= 7; ++x) set(x, y, 3 * j * (x - 3));
+        for (int x = 8; x <= w2 - 5; ++x)
+            if (x + j <= w2) set(x, y, 15 * j);
+    }
+}
+
+// The painter works row by row; every size and depth must give exactly what the rule's own
+// order of writes gives, small and oddly shaped pictures most of all.
+TEST(PaintShadowBands, MatchesTheRuleWrittenOutForEverySmallSizeAndDepth) {
+    for (int w = 1; w <= 24; ++w)
+        for (int h = 1; h <= 24; ++h)
+            for (int e = 0; e <= kMaxShadowDepth; ++e) {
+                const QImage src = asymmetricImage(w, h);
+                QImage expected(w + e, h + e, QImage::Format_RGB888);
+                expected.fill(Qt::white);
+                for (int y = 0; y < h; ++y)
+                    std::copy_n(src.constScanLine(y), w * 3, expected.scanLine(y));
+                QImage actual = expected.copy();
+                literalBands(expected, e);
+                paintShadowBands(actual, e);
+                ASSERT_TRUE(imagesEqual(expected, actual)) << w << "x" << h << " depth " << e;
+            }
+}
+
 }  // namespace
 }  // namespace penumbrix
