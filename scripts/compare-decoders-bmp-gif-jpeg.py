@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Decodes real BMP, GIF, ICO/CUR and JPEG files twice, with penumbrix-cli (width 0.4 gives
 no shadow, so the BMP it writes is the picture as loaded) and with Pillow (flattened onto
@@ -30,6 +30,15 @@ SIGNATURES = [
     (b"\x00\x00\x01\x00", "ico"),
     (b"\x00\x00\x02\x00", "cur"),
 ]
+# Pillow's names for each family; a file that only looks like one (a TGA starting as a cursor
+# does) is some other format.
+FAMILY_FORMATS = {
+    "bmp": {"bmp", "dib"},
+    "gif": {"gif"},
+    "jpeg": {"jpeg", "mpo"},
+    "ico": {"ico"},
+    "cur": {"cur", "ico"},
+}
 BATCH = 200
 
 
@@ -99,6 +108,8 @@ def pillow(path, family):
     partial alpha."""
     try:
         with Image.open(path) as im:
+            if im.format.lower() not in FAMILY_FORMATS[family]:
+                return f"not this family: Pillow reads it as {im.format}", False
             if family == "gif":
                 im.seek(0)
             im.load()
@@ -149,8 +160,13 @@ def main():
         for path, family in files:
             mine = decoded[path]
             theirs, partial_alpha = pillow(path, family)
+            if isinstance(theirs, str) and theirs.startswith("not this family"):
+                counts[family]["other format" + (", we refuse" if mine is None else "")] += 1
+                findings.append((family, path, theirs))
+                continue
             if mine is None and isinstance(theirs, str):
                 counts[family]["both refuse"] += 1
+                findings.append((family, path, f"both refuse (Pillow: {theirs})"))
                 continue
             if mine is None:
                 counts[family]["only we refuse"] += 1

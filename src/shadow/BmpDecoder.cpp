@@ -76,11 +76,10 @@ struct Dib {
 
     bool compressed() const { return compression == kRle8 || compression == kRle4; }
     qint64 maskStride() const { return (qint64(width) + 31) / 32 * 4; }
-    // The bytes from pixelsAt that an uncompressed bitmap needs: every row, the last one
-    // without its padding (and for an icon, the AND mask after the colour rows).
-    qint64 pixelBytes() const {
-        const qint64 lastRow = (qint64(width) * bpp + 7) / 8;
-        if (!icon) return stride * (height - 1) + lastRow;
+    // The bytes from pixelsAt that the colour rows need, the last one without its padding.
+    qint64 colourBytes() const { return stride * (height - 1) + (qint64(width) * bpp + 7) / 8; }
+    // The same with an icon's AND mask after the colour rows.
+    qint64 maskedBytes() const {
         return stride * height + maskStride() * (height - 1) + (qint64(width) + 7) / 8;
     }
 };
@@ -198,8 +197,11 @@ void requirePlausibleSize(const Dib& dib, int margin, qint64 available) {
     if (dib.compressed()) {
         const qint64 pixels = qint64(dib.width) * dib.height;
         if (pixels > kRleFreePixels && pixels / kRlePixelsPerByte > data) invalidPicture();
-    } else if (dib.pixelBytes() > data) {
-        invalidPicture();
+    } else {
+        // A 32-bit icon whose alpha says it all may come without its AND mask; whether the
+        // mask is needed is known once the alpha has been read.
+        const bool maskRequired = dib.icon && dib.bpp != 32;
+        if ((maskRequired ? dib.maskedBytes() : dib.colourBytes()) > data) invalidPicture();
     }
 }
 
@@ -235,12 +237,14 @@ bool anyAlpha(const uchar* pixels, const Dib& dib) {
     return false;
 }
 
-void decodeUncompressed(const uchar* d, const Dib& dib, const Palette& palette, Canvas& canvas) {
+void decodeUncompressed(const uchar* d, qint64 size, const Dib& dib, const Palette& palette,
+                        Canvas& canvas) {
     const uchar* pixels = d + dib.pixelsAt;
     const int w = dib.width;
     // Alpha that is zero everywhere is a writer's leftover, not an invisible picture.
     const bool useAlpha = dib.alpha.max != 0 && anyAlpha(pixels, dib);
     const bool useMask = dib.icon && !useAlpha;
+    if (useMask && dib.pixelsAt + dib.maskedBytes() > size) invalidPicture();
     const uchar* mask = pixels + dib.stride * dib.height;
     for (int r = 0; r < dib.height; ++r) {
         const uchar* in = pixels + r * dib.stride;
@@ -351,7 +355,7 @@ void decodeDib(QByteArrayView data, const Dib& dib, int margin, Canvas& canvas) 
     if (dib.compressed())
         decodeRle(d, data.size(), dib, palette, canvas);
     else
-        decodeUncompressed(d, dib, palette, canvas);
+        decodeUncompressed(d, data.size(), dib, palette, canvas);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ QSize iconBitmapSize(QByteArrayView entry);
 
 // Decodes an icon bitmap into `canvas` like a decoder: 32-bit pixels carry alpha (the AND mask
 // serves when every alpha is zero), other depths take transparency from the AND mask. Data
-// shorter than colour pixels plus mask is refused.
+// shorter than the colour pixels, or than pixels and mask where the mask is needed, is refused.
 void decodeIconBitmap(QByteArrayView entry, int margin, Canvas& canvas);
 
 }  // namespace penumbrix

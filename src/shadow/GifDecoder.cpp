@@ -82,13 +82,15 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
     check(DGifGetImageDesc(gif.get()));
     const GifImageDesc& frame = gif->Image;
     if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0) invalidPicture();
-    // At LZW's best (codes of two bits standing for 4096 pixels each) a byte describes 16384
-    // pixels; a frame that the rest of the file could not hold is refused before the canvas.
-    if (qint64(frame.Width) * frame.Height > kMostPixelsPerByte * (source.size - source.at))
-        invalidPicture();
     QSize screen(gif->SWidth, gif->SHeight);
     if (screen.isEmpty()) screen = QSize(frame.Left + frame.Width, frame.Top + frame.Height);
     if (!fitsCanvasLimit(screen, margin)) invalidPicture();
+    // At LZW's best (codes of two bits standing for 4096 pixels each) a byte describes 16384
+    // pixels. A frame that the rest of the file could not hold, or a screen larger than the
+    // whole file could cover, is a false header: refused before the canvas is taken.
+    if (qint64(frame.Width) * frame.Height > kMostPixelsPerByte * (source.size - source.at) ||
+        qint64(screen.width()) * screen.height() > kMostPixelsPerByte * source.size)
+        invalidPicture();
 
     // Colours beyond the table are black; a file without any table is read as grey levels.
     std::array<Rgb, 256> palette{};
@@ -99,10 +101,15 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
         else if (i < map->ColorCount)
             palette[i] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
     }
+    // Around a frame with transparency white; otherwise the background colour, black when the
+    // global table has none.
     Rgb background{255, 255, 255};
-    if (transparent < 0 && gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-        const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
-        background = {c.Red, c.Green, c.Blue};
+    if (transparent < 0) {
+        background = {0, 0, 0};
+        if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+            const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
+            background = {c.Red, c.Green, c.Blue};
+        }
     }
 
     canvas.reset(screen, margin);

@@ -19,6 +19,8 @@ namespace penumbrix {
 
 namespace {
 
+constexpr int kUnread = -2;
+
 struct TjDestroy {
     void operator()(void* h) const { tjDestroy(h); }
 };
@@ -134,11 +136,14 @@ int jpegExifOrientation(QByteArrayView jpeg) { return exifOrientation(jpegExifBl
 void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, PictureMeta& meta) {
     const QByteArrayView data = in.all();
     void* tj = threadDecompressor();
-    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    int w = 0, h = 0, subsampling = kUnread, colorspace = kUnread;
     if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(data.data()),
                             static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
-                            &colorspace) != 0)
-        invalidPicture();
+                            &colorspace) != 0) {
+        // TurboJPEG names few subsamplings and fails the header of any other (4:1:0, 3:1, ...)
+        // after filling in the rest; the decoder itself reads them all.
+        if (subsampling != -1 || colorspace < 0 || w < 1 || h < 1) invalidPicture();
+    }
     const int orientation = jpegExifOrientation(data);
     const QSize upright = uprightSize(QSize(w, h), orientation);
     // Checked on the header alone, before any pixel memory is taken.

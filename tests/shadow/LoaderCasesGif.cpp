@@ -92,6 +92,19 @@ QList<LoaderCase> gifCases() {
                {QPoint(2, 1), kPalette[0]},
                {QPoint(3, 2), kPalette[0]},
                {QPoint(4, 3), kPalette[4]}}),
+        loads("gif_offset_frame_without_global_table_on_black",
+              [] {
+                  GifSpec s = oneFrame(
+                      QSize(4, 3), frame(QPoint(1, 1), QSize(2, 1), [](int x, int) { return x; }));
+                  s.palette.clear();
+                  s.frames[0].localPalette = {qRgb(1, 2, 3), qRgb(40, 50, 60)};
+                  return gifFile(s);
+              },
+              QSize(4, 3),
+              {{QPoint(0, 0), qRgb(0, 0, 0)},
+               {QPoint(1, 1), qRgb(1, 2, 3)},
+               {QPoint(2, 1), qRgb(40, 50, 60)},
+               {QPoint(3, 2), qRgb(0, 0, 0)}}),
         loads("gif_frame_beyond_the_screen_is_clipped",
               [] {
                   return gifFile(oneFrame(QSize(4, 3),
@@ -103,13 +116,6 @@ QList<LoaderCase> gifCases() {
               {{QPoint(1, 0), kPalette[3]},
                {QPoint(2, 1), kPalette[1]},
                {QPoint(3, 2), kPalette[2]}}),
-        loads("gif_local_colour_table_over_the_global_one",
-              [] {
-                  GifFrame f = frame({}, QSize(2, 1), [](int x, int) { return x; });
-                  f.localPalette = {qRgb(1, 2, 3), qRgb(40, 50, 60)};
-                  return gifFile(oneFrame(QSize(2, 1), f));
-              },
-              QSize(2, 1), {{QPoint(0, 0), qRgb(1, 2, 3)}, {QPoint(1, 0), qRgb(40, 50, 60)}}),
         loads(
             "gif_without_trailer", [] { return withoutTrailer(plain()); }, QSize(5, 4),
             plainProbes),
@@ -151,6 +157,14 @@ QList<LoaderCase> gifCases() {
                 GifSpec s = interlaced();
                 s.frames[0].pixelCount = 40 * 10;
                 return gifFile(s);
+            },
+            err::kInvalidPicture),
+        // Found by fuzzing: 72 bytes drew a screen of 112 megapixels.
+        refused(
+            "gif_huge_screen_in_a_tiny_file",
+            [] {
+                return gifFile(oneFrame(QSize(14606, 7691),
+                                        frame({}, QSize(2, 2), [](int, int) { return 1; })));
             },
             err::kInvalidPicture),
         refused(

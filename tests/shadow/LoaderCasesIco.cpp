@@ -95,6 +95,15 @@ QList<LoaderCase> icoCases() {
               },
               QSize(3, 2),
               {{QPoint(0, 0), kWhite}, {QPoint(1, 0), shade(1, 0)}, {QPoint(0, 1), shade(0, 1)}}),
+        loads("ico_32bit_alpha_without_and_mask",
+              [] {
+                  QList<QRgb> colours = shades(QSize(3, 2));
+                  colours[1] = qRgba(0, 0, 0, 0);
+                  const QByteArray bitmap = argbIconBitmap(QSize(3, 2), colours);
+                  return iconFile({bitmap.chopped(2 * 4)}, {QSize(3, 2)}, false);
+              },
+              QSize(3, 2),
+              {{QPoint(0, 0), shade(0, 0)}, {QPoint(1, 0), kWhite}, {QPoint(2, 1), shade(2, 1)}}),
         loads("cur_4bit_cursor",
               [] {
                   BmpSpec s;
@@ -132,6 +141,13 @@ QList<LoaderCase> icoCases() {
             [] {
                 const QByteArray bitmap = iconBitmap(paletted(), diagonal);
                 return iconFile({bitmap.chopped(3 * 4)}, {QSize(5, 3)}, false);
+            },
+            err::kInvalidPicture),
+        refused(
+            "ico_32bit_alpha_zero_everywhere_without_and_mask",
+            [] {
+                const QByteArray bitmap = argbIconBitmap(QSize(3, 2), QList<QRgb>(6, 0x00FF0000));
+                return iconFile({bitmap.chopped(2 * 4)}, {QSize(3, 2)}, false);
             },
             err::kInvalidPicture),
         refused(

@@ -83,6 +83,13 @@ QList<LoaderCase> jpegCases() {
              {QPoint(12, 8), qRgb(0, 0, 255)},
              {QPoint(4, 8), qRgb(255, 255, 255)}},
             kLossy),
+        loads(
+            "jpeg_subsampled_4_1_0", [] { return rgbJpeg(quarters(), 95, false, QSize(4, 2)); },
+            QSize(32, 16),
+            {{QPoint(4, 2), qRgb(255, 0, 0)},
+             {QPoint(28, 14), qRgb(0, 0, 255)},
+             {QPoint(28, 2), qRgb(255, 255, 255)}},
+            kLossy),
         refused(
             "jpeg_stray_bytes_before_the_frame_header",
             [] { return withStrayBytesBefore(rgbJpeg(quarters(), 95), 0xC0, 7); },

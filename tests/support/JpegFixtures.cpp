@@ -45,7 +45,7 @@ QByteArray compress(int w, int h, int components, J_COLOR_SPACE in,
 
 }  // namespace
 
-QByteArray rgbJpeg(const QImage& image, int quality, bool progressive) {
+QByteArray rgbJpeg(const QImage& image, int quality, bool progressive, QSize lumaSampling) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     std::vector<unsigned char> pixels;
     for (int y = 0; y < rgb.height(); ++y)
@@ -54,6 +54,8 @@ QByteArray rgbJpeg(const QImage& image, int quality, bool progressive) {
         jpeg_set_quality(&c, quality, TRUE);
         for (int i = 0; i < c.num_components; ++i)
             c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+        c.comp_info[0].h_samp_factor = lumaSampling.width();
+        c.comp_info[0].v_samp_factor = lumaSampling.height();
         if (progressive) jpeg_simple_progression(&c);
     });
 }

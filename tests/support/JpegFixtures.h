@@ -11,8 +11,10 @@
 // JPEG files made with libjpeg at test time, and the segments and damage added to them.
 namespace penumbrix::test {
 
-// `image` as a JPEG (YCbCr, no subsampling) at `quality`; progressive when asked.
-QByteArray rgbJpeg(const QImage& image, int quality, bool progressive = false);
+// `image` as a JPEG (YCbCr) at `quality`; progressive when asked. The luma's sampling factors
+// are `lumaSampling` (1 x 1: no subsampling; 4 x 2 gives 4:1:0), the chroma's 1 x 1.
+QByteArray rgbJpeg(const QImage& image, int quality, bool progressive = false,
+                   QSize lumaSampling = QSize(1, 1));
 
 enum class FourComponents {
     PlainCmyk,  // CMYK as the inks, no Adobe segment
