@@ -296,11 +296,11 @@ void decodeRle(const uchar* d, qint64 size, const Dib& dib, const Palette& palet
                Canvas& canvas) {
     const int w = dib.width;
     const int h = dib.height;
-    // Pixels the stream skips keep the first palette colour.
-    for (int y = 0; y < h; ++y) {
-        uchar* out = canvas.row(y);
-        for (int x = 0; x < w; ++x) std::memcpy(out + 3 * x, palette[0].data(), 3);
-    }
+    // Pixels the stream skips keep the first palette colour: one row painted, the others
+    // copied from it whole.
+    for (int x = 0; x < w; ++x) std::memcpy(canvas.row(0) + 3 * x, palette[0].data(), 3);
+    for (int y = 1; y < h; ++y)
+        std::memcpy(canvas.row(y), canvas.row(0), static_cast<size_t>(w) * 3);
     const bool four = dib.compression == kRle4;
     qint64 p = dib.pixelsAt;
     qint64 x = 0;

@@ -114,10 +114,11 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
 
     canvas.reset(screen, margin);
     canvas.whitenBorder();
-    for (int y = 0; y < screen.height(); ++y) {
-        uchar* out = canvas.row(y);
-        for (int x = 0; x < screen.width(); ++x) std::memcpy(out + 3 * x, background.data(), 3);
-    }
+    // One row painted pixel by pixel, the others copied from it whole.
+    const auto rowBytes = static_cast<size_t>(screen.width()) * 3;
+    for (int x = 0; x < screen.width(); ++x)
+        std::memcpy(canvas.row(0) + 3 * x, background.data(), 3);
+    for (int y = 1; y < screen.height(); ++y) std::memcpy(canvas.row(y), canvas.row(0), rowBytes);
 
     // Every line is read, also those outside the screen, so that a short frame is noticed.
     std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));

@@ -46,6 +46,13 @@ GifSpec interlaced() {
     return oneFrame(QSize(40, 20), f);
 }
 
+GifSpec noFrame() {
+    GifSpec s;
+    s.screen = QSize(5, 4);
+    s.palette = kPalette;
+    return s;
+}
+
 QByteArray withoutTrailer(const GifSpec& spec) {
     GifSpec s = spec;
     s.trailer = false;
@@ -167,12 +174,20 @@ QList<LoaderCase> gifCases() {
                                         frame({}, QSize(2, 2), [](int, int) { return 1; })));
             },
             err::kInvalidPicture),
+        // Found by fuzzing: a frame 65535 rows tall on a screen 65281 pixels wide, cut short,
+        // in a file long enough to be believed.
         refused(
-            "gif_no_frame",
+            "gif_tall_frame_cut_short_on_a_wide_screen",
             [] {
-                return gifFile(GifSpec{QSize(5, 4), kPalette, 0, {}, true});
+                GifSpec s = oneFrame(QSize(65281, 767),
+                                     frame({}, QSize(1, 65535), [](int, int) { return 2; }));
+                s.frames[0].pixelCount = 300;
+                s.comment = QByteArray(7000, 'c');
+                return gifFile(s);
             },
             err::kInvalidPicture),
+        refused(
+            "gif_no_frame", [] { return gifFile(noFrame()); }, err::kInvalidPicture),
         refused(
             "gif_cut_in_the_colour_table", [] { return gifFile(plain()).left(20); },
             err::kInvalidPicture),

@@ -77,6 +77,14 @@ QByteArray gifFile(const GifSpec& s) {
     const int globalBits = tableBits(s.palette.size());
     b.u8(s.palette.isEmpty() ? 0 : 0xF0 | (globalBits - 1)).u8(s.background).u8(0);
     if (!s.palette.isEmpty()) colourTable(b, s.palette, globalBits);
+    if (!s.comment.isEmpty()) {
+        b.u8(0x21).u8(0xFE);
+        for (qsizetype at = 0; at < s.comment.size(); at += 255) {
+            const QByteArray block = s.comment.mid(at, 255);
+            b.u8(static_cast<int>(block.size())).raw(block);
+        }
+        b.u8(0);
+    }
     for (const GifFrame& f : s.frames) {
         if (f.transparent >= 0) b.u8(0x21).u8(0xF9).u8(4).u8(1).le16(0).u8(f.transparent).u8(0);
         const int localBits = tableBits(f.localPalette.size());

@@ -31,6 +31,7 @@ struct GifSpec {
     int background = 0;
     QList<GifFrame> frames;
     bool trailer = true;
+    QByteArray comment;  // a comment extension before the frames, when not empty
 };
 
 QByteArray gifFile(const GifSpec& spec);
