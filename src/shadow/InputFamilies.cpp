@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/InputFamilies.h"
 
+#include "shadow/BmpDecoder.h"
+#include "shadow/GifDecoder.h"
+#include "shadow/IcoDecoder.h"
 #include "shadow/JpegDecoder.h"
 #include "shadow/MetafileDecoder.h"
 #include "shadow/QtRasterDecoder.h"
@@ -47,8 +50,8 @@ bool isEmf(QByteArrayView h) {
 }
 
 constexpr InputFamily kFamilies[] = {
-    {"bmp", isBmp, decodeWithQt},   {"gif", isGif, decodeWithQt},   {"jpeg", isJpeg, decodeJpeg},
-    {"png", isPng, decodeWithQt},   {"ico", isIco, decodeWithQt},   {"cur", isCur, decodeWithQt},
+    {"bmp", isBmp, decodeBmp},      {"gif", isGif, decodeGif},      {"jpeg", isJpeg, decodeJpeg},
+    {"png", isPng, decodeWithQt},   {"ico", isIco, decodeIco},      {"cur", isCur, decodeIco},
     {"tiff", isTiff, decodeWithQt}, {"webp", isWebp, decodeWithQt}, {"wmf", isWmf, decodeMetafile},
     {"emf", isEmf, decodeMetafile},
 };

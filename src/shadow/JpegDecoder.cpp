@@ -5,16 +5,21 @@
 #include "shadow/Canvas.h"
 #include "shadow/ExifOrientation.h"
 #include "shadow/InputFile.h"
+#include "shadow/PictureMeta.h"
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace penumbrix {
 
 namespace {
+
+constexpr int kUnread = -2;
 
 struct TjDestroy {
     void operator()(void* h) const { tjDestroy(h); }
@@ -42,45 +47,159 @@ void copyUpright(const uchar* stored, int w, int h, Canvas& canvas, int orientat
     }
 }
 
+// What the segments before the first scan say beside the EXIF block.
+struct JpegSegments {
+    bool adobe = false;  // an APP14 "Adobe" segment: CMYK is stored inverted
+    QByteArray iccProfile;
+};
+
+// The ICC profile from its APP2 chunks in sequence order; empty unless the chunks agree on
+// their count and each number from 1 to it comes exactly once.
+QByteArray joinIccChunks(const std::multimap<int, std::pair<int, QByteArrayView>>& chunks) {
+    if (chunks.empty()) return {};
+    const int count = chunks.begin()->second.first;
+    if (count < 1 || static_cast<int>(chunks.size()) != count) return {};
+    QByteArray profile;
+    int expected = 1;
+    for (const auto& [sequence, chunk] : chunks) {
+        if (sequence != expected++ || chunk.first != count) return {};
+        profile.append(chunk.second);
+    }
+    return profile;
+}
+
+JpegSegments readSegments(QByteArrayView jpeg) {
+    JpegSegments found;
+    std::multimap<int, std::pair<int, QByteArrayView>> chunks;  // sequence -> (count, data)
+    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
+    const qsizetype n = jpeg.size();
+    qsizetype i = 2;
+    while (i + 4 <= n && p[i] == 0xFF) {
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) break;
+        const qsizetype len = (p[i + 2] << 8) | p[i + 3];
+        if (len < 2 || i + 2 + len > n) break;
+        const QByteArrayView body = jpeg.sliced(i + 4, len - 2);
+        if (marker == 0xEE && body.startsWith("Adobe")) found.adobe = true;
+        if (marker == 0xE2 && body.size() >= 14 &&
+            body.startsWith(QByteArrayView("ICC_PROFILE\0", 12)))
+            chunks.emplace(
+                static_cast<unsigned char>(body[12]),
+                std::pair(static_cast<int>(static_cast<unsigned char>(body[13])), body.sliced(14)));
+        i += 2 + len;
+    }
+    found.iccProfile = joinIccChunks(chunks);
+    return found;
+}
+
+// Decodes into `into`. Any libjpeg warning refuses the file: a truncated or corrupt stream would
+// otherwise come out grey-filled. That includes stray bytes before the end-of-image marker,
+// which is also all libjpeg says of a scan whose middle was overwritten.
+void decompress(void* tj, QByteArrayView data, uchar* into, int w, int pitch, int h,
+                int pixelFormat) {
+    // The scan limit stops pathological progressive files.
+    const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+    if (tjDecompress2(tj, reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<unsigned long>(data.size()), into, w, pitch, h, pixelFormat,
+                      flags) != 0)
+        invalidPicture();
+}
+
+// (x * y) / 255, rounded, for bytes.
+int mulDiv255(int x, int y) {
+    const int t = x * y + 128;
+    return ((t >> 8) + t) >> 8;
+}
+
+// One row of CMYK pixels to RGB, without a colour profile: each ink darkens its channel and
+// black darkens all three. Adobe's writers store the inks inverted.
+void cmykRowToRgb(const uchar* cmyk, uchar* rgb, int w, bool inverted) {
+    for (int x = 0; x < w; ++x) {
+        // The share of paper each ink leaves, 255 for none; read whole before the RGB is
+        // written, which may overlap the CMYK.
+        int paper[4];
+        for (int i = 0; i < 4; ++i) paper[i] = inverted ? cmyk[4 * x + i] : 255 - cmyk[4 * x + i];
+        const int k = paper[3];
+        for (int c = 0; c < 3; ++c)
+            rgb[3 * x + c] = static_cast<uchar>(k - mulDiv255(255 - paper[c], k));
+    }
+}
+
 }  // namespace
 
 int jpegExifOrientation(QByteArrayView jpeg) { return exifOrientation(jpegExifBlock(jpeg)); }
 
-void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, PictureMeta&) {
+void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, PictureMeta& meta) {
     const QByteArrayView data = in.all();
     void* tj = threadDecompressor();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const auto size = static_cast<unsigned long>(data.size());
-    int w = 0, h = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj, bytes, size, &w, &h, &subsampling, &colorspace) != 0)
-        invalidPicture();
+    int w = 0, h = 0, subsampling = kUnread, colorspace = kUnread;
+    if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(data.data()),
+                            static_cast<unsigned long>(data.size()), &w, &h, &subsampling,
+                            &colorspace) != 0) {
+        // TurboJPEG names few subsamplings and fails the header of any other (4:1:0, 3:1, ...)
+        // after filling in the rest; the decoder itself reads them all.
+        if (subsampling != -1 || colorspace < 0 || w < 1 || h < 1) invalidPicture();
+    }
     const int orientation = jpegExifOrientation(data);
     const QSize upright = uprightSize(QSize(w, h), orientation);
     // Checked on the header alone, before any pixel memory is taken.
     if (!fitsCanvasLimit(upright, margin)) invalidPicture();
-    canvas.reset(upright, margin);
+    const JpegSegments segments = readSegments(data);
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
 
-    // The scan limit stops pathological progressive files; stop-on-warning turns a truncated or
-    // corrupt file into a failure instead of a grey-filled picture.
-    const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
-    if (orientation == 1) {
+    if (orientation == 1 && !cmyk) {
+        canvas.reset(upright, margin);
         canvas.whitenBorder();
-        if (tjDecompress2(tj, bytes, size, canvas.bits(), w, static_cast<int>(canvas.stride()), h,
-                          TJPF_RGB, flags) != 0)
-            invalidPicture();
-        return;
+        decompress(tj, data, canvas.bits(), w, static_cast<int>(canvas.stride()), h, TJPF_RGB);
+    } else if (orientation == 1) {
+        // Four bytes a pixel do not fit the canvas's rows: the canvas's memory, grown where it
+        // must be, takes the CMYK rows, which become RGB rows in place.
+        const qint64 cmykBytes = qint64(w) * 4 * h;
+        canvas.reset(upright, margin);
+        if (static_cast<qint64>(canvas.capacity()) < cmykBytes) {
+            canvas.reset(QSize((4 * w + 2) / 3, h), 0);
+            canvas.reset(upright, margin);
+        }
+        const int pitch = 4 * w;
+        decompress(tj, data, canvas.bits(), w, pitch, h, TJPF_CMYK);
+        // Rows move forward in memory when the canvas's stride is the larger, backward
+        // otherwise; taking them in that order never overwrites a row not yet converted.
+        const qsizetype stride = canvas.stride();
+        std::vector<uchar> row(static_cast<size_t>(pitch));
+        for (int i = 0; i < h; ++i) {
+            const int y = stride <= pitch ? i : h - 1 - i;
+            std::memcpy(row.data(), canvas.bits() + qsizetype(y) * pitch, row.size());
+            cmykRowToRgb(row.data(), canvas.row(y), w, segments.adobe);
+        }
+        canvas.whitenBorder();
+    } else {
+        // A turned photo cannot be decoded in place; it goes through one picture-sized buffer.
+        const int pixelSize = cmyk ? 4 : 3;
+        std::vector<uchar> stored;
+        try {
+            stored.resize(static_cast<size_t>(w) * pixelSize * static_cast<size_t>(h));
+        } catch (const std::bad_alloc&) {
+            throw AppError(err::kOutOfMemory);
+        }
+        decompress(tj, data, stored.data(), w, w * pixelSize, h, cmyk ? TJPF_CMYK : TJPF_RGB);
+        // In place, front to back: a pixel's RGB never reaches CMYK not yet read.
+        if (cmyk)
+            for (qsizetype y = 0; y < h; ++y)
+                cmykRowToRgb(stored.data() + y * 4 * w, stored.data() + y * 3 * w, w,
+                             segments.adobe);
+        canvas.reset(upright, margin);
+        canvas.whitenBorder();
+        copyUpright(stored.data(), w, h, canvas, orientation);
     }
-    // A turned photo cannot be decoded in place; it goes through one picture-sized buffer.
-    std::vector<uchar> stored;
-    try {
-        stored.resize(static_cast<size_t>(w) * 3 * static_cast<size_t>(h));
-    } catch (const std::bad_alloc&) {
-        throw AppError(err::kOutOfMemory);
-    }
-    if (tjDecompress2(tj, bytes, size, stored.data(), w, w * 3, h, TJPF_RGB, flags) != 0)
-        invalidPicture();
-    canvas.whitenBorder();
-    copyUpright(stored.data(), w, h, canvas, orientation);
+
+    const QByteArrayView exif = jpegExifBlock(data);
+    if (exif.startsWith(QByteArrayView("II*\0", 4)) || exif.startsWith(QByteArrayView("MM\0*", 4)))
+        meta.exif = exif.toByteArray();
+    meta.iccProfile = segments.iccProfile;
 }
 
 }  // namespace penumbrix

@@ -6,7 +6,10 @@
 namespace penumbrix {
 
 // JPEG through TurboJPEG, decoded straight into the canvas when upright, EXIF orientation
-// applied. A truncated or corrupt stream (any libjpeg warning) is refused.
+// applied. CMYK and YCCK become RGB without a colour profile, the inks taken as inverted when
+// an Adobe segment is present. A truncated or corrupt stream (any libjpeg warning, stray bytes
+// before a marker included) is refused. `meta` receives the ICC profile joined from its APP2
+// chunks (none when they do not form one whole set) and the EXIF block's TIFF structure.
 void decodeJpeg(const InputFamily& family, InputFile& in, int margin, Canvas& canvas,
                 PictureMeta& meta);
 

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "FuzzFamily.h"
+
+#include "core/AppError.h"
+#include "shadow/Canvas.h"
+#include "shadow/DecoderSetup.h"
+#include "shadow/InputFamilies.h"
+#include "shadow/InputFile.h"
+#include "shadow/PictureMeta.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace penumbrix {
+
+int fuzzFamily(const char* name, const std::uint8_t* data, std::size_t size) {
+    installDecoderSetup();
+    static Canvas canvas;
+    for (const InputFamily& family : inputFamilies()) {
+        if (std::strcmp(family.name, name) != 0) continue;
+        InputFile in(QByteArrayView(data, static_cast<qsizetype>(size)));
+        PictureMeta meta;
+        try {
+            family.decode(family, in, 14, canvas, meta);
+        } catch (const AppError&) {
+        }
+        return 0;
+    }
+    std::abort();  // no such family
+}
+
+}  // namespace penumbrix
