@@ -5,6 +5,7 @@
 #include "app/FileListView.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
+#include "app/WindowLook.h"
 #include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
 #include "filelist/FileListCommands.h"
@@ -68,9 +69,6 @@ void MainWindow::buildLayout() {
     buttonFont.setBold(true);
 
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     m_list = new FileListModel(this);
     FileListViewHooks listHooks;
@@ -99,7 +97,6 @@ void MainWindow::buildLayout() {
     const auto frame = [&](const char* name, const char* caption, int l, int t, int w, int h) {
         auto* f = new QGroupBox(QString::fromLatin1(caption), this);
         f->setAutoFillBackground(true);
-        f->setPalette(white);
         place(f, name, l, t, w, h);
         return f;
     };
@@ -120,7 +117,6 @@ void MainWindow::buildLayout() {
         // Buttons fill with the button colour by default; these take the window's.
         o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
-        o->setPalette(white);
     }
     m_option2->setChecked(true);
 
@@ -138,6 +134,9 @@ void MainWindow::buildLayout() {
     m_creator = new QLabel(this);
     place(m_creator, "Creator", 3240, 0, 495, 480);
     m_creator->hide();
+
+    // The surfaces are white by design, so the text on them must be dark by design too.
+    applyPlainLook(*this);
 
     setTabOrder(m_listView, m_option1);
     setTabOrder(m_option1, m_option2);

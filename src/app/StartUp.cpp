@@ -5,6 +5,7 @@
 #include "app/FileListView.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "app/WindowLook.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
@@ -45,9 +46,11 @@ QString besideProgram(const MainWindow& window, const char* name) {
     return withTrailingSeparator(window.programFolder(), u'/') + QString::fromLatin1(name);
 }
 
+// The skin's button face: the widget's ground, and its "button" for the sheet's palette(button).
 void setBackground(QWidget& widget, const QColor& colour) {
     QPalette p = widget.palette();
     p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
     widget.setPalette(p);
 }
 
@@ -65,7 +68,7 @@ QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg
 void applySkin(MainWindow& window) {
     const QFileInfo skin(besideProgram(window, kSkinFile));
     if (!skin.isFile()) return;
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const QColor buttonFace = skinSurface(QApplication::palette().color(QPalette::Button));
     setBackground(window, buttonFace);
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w) ||
