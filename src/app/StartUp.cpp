@@ -46,11 +46,9 @@ QString besideProgram(const MainWindow& window, const char* name) {
     return withTrailingSeparator(window.programFolder(), u'/') + QString::fromLatin1(name);
 }
 
-// The skin's button face: the widget's ground, and its "button" for the sheet's palette(button).
 void setBackground(QWidget& widget, const QColor& colour) {
     QPalette p = widget.palette();
     p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Button, colour);
     widget.setPalette(p);
 }
 
@@ -77,7 +75,11 @@ void applySkin(MainWindow& window) {
     }
     QFile file(skin.filePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw AppError(err::kPathFileAccess);
-    window.setStyleSheet(QString::fromUtf8(file.readAll()));
+    // A styled frame no longer paints its palette's ground, and a sheet's palette() names the
+    // desktop's colours: the frames' ground goes to the sheet first, where the skin's own rules
+    // can still change it.
+    window.setStyleSheet(QStringLiteral("QGroupBox { background: %1; }\n").arg(buttonFace.name()) +
+                         QString::fromUtf8(file.readAll()));
 }
 
 void formLoad(MainWindow& window) {

@@ -206,7 +206,9 @@ TEST_P(DarkDesktopLook, EveryTextStandsOutFromItsGround) {
     // The surfaces keep a light ground, white without a skin.
     const QImage surface = window.grab().toImage();
     const QColor ground = surface.pixelColor(3, 3);
-    if (!c.skin) EXPECT_EQ(ground, QColor(Qt::white));
+    if (!c.skin) {
+        EXPECT_EQ(ground, QColor(Qt::white));
+    }
     EXPECT_GT(luminance(ground), 0.5) << ground.name().toStdString();
     const QImage option = window.bmpOption().grab().toImage();
     const QColor optionGround = option.pixelColor(option.width() - 2, option.height() / 2);
@@ -235,6 +237,12 @@ TEST_F(SkinLook, TakesALightDesktopsButtonFace) {
         EXPECT_EQ(painted.pixelColor(painted.width() - 2, painted.height() / 2), QColor(0xE8DCC8))
             << option->objectName().toStdString();
         EXPECT_GE(inkIn(painted, radioLabel(*option)).contrast, 4.5);
+    }
+    for (QGroupBox* frame :
+         {&window.saveOptionsFrame(), &window.widthFrame(), &window.outputFolderFrame()}) {
+        const QImage painted = frame->grab().toImage();
+        EXPECT_EQ(painted.pixelColor(painted.width() - 6, painted.height() - 6), QColor(0xE8DCC8))
+            << frame->objectName().toStdString();
     }
 }
 
