@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace penumbrix {
 namespace {
@@ -144,6 +147,24 @@ TEST(ExifRewrite, ABlockCutShortGivesAWholeBlockOrNone) {
         EXPECT_FALSE(test::exifTags(out.tiff).empty());
         EXPECT_EQ(test::exifTags(out.tiff).at("Exif.Photo.PixelXDimension"), "10");
     }
+}
+
+// The batch will write several files at once: the rewrite keeps no shared state.
+TEST(ExifRewrite, SeveralThreadsAtOnceGetWhatOneGets) {
+    const QByteArray blocks[] = {test::cameraExif({}), test::cameraExif({.bigEndian = true})};
+    QByteArray expected[2];
+    for (int b = 0; b < 2; ++b) expected[b] = rewriteExifForOutput(blocks[b], {300, 200}).tiff;
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 150; ++i) {
+                const int b = (t + i) % 2;
+                if (rewriteExifForOutput(blocks[b], {300, 200}).tiff != expected[b]) ++mismatches;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
