@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,6 +37,7 @@ FileListView::FileListView(FileListModel& list, QString programFolder, FileListV
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(false);
+    setTextElideMode(Qt::ElideMiddle);
     QFont rowFont(QStringLiteral("Arial"), 9);
     rowFont.setBold(true);
     setFont(rowFont);
@@ -57,6 +60,24 @@ bool FileListView::carriesLocalFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return false;
     const QList<QUrl> urls = data->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+bool FileListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            // A tooltip that looks like markup is shown as markup; a path is shown as it is.
+            const QString path = m_list.rowText(index.row() + 1);
+            QToolTip::showText(help->globalPos(),
+                               Qt::mightBeRichText(path)
+                                   ? Qt::convertFromPlainText(path, Qt::WhiteSpaceNoWrap)
+                                   : path,
+                               viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void FileListView::removeSelected() { removeSelectedRow(m_list, selectedRow(), busy()); }

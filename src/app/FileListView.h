@@ -26,7 +26,9 @@ struct FileListViewHooks {
 
 // ListView1: the one-column file list with its gestures. Delete (with any modifier) and
 // double-click remove the selected row; dragging a row moves it; local files and folders
-// dropped from other programs are added. The column width is left to the window.
+// dropped from other programs are added. A path too long for the column loses its middle, so
+// the file name stays in view; a row's tooltip is its whole path, the list's own tooltip
+// shows elsewhere. The column width is left to the window.
 class FileListView : public QTreeView {
     Q_OBJECT
   public:
@@ -51,6 +53,7 @@ class FileListView : public QTreeView {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     void removeSelected();

@@ -5,6 +5,7 @@
 #include "app/FileListView.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
+#include "app/WindowLook.h"
 #include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
 #include "filelist/FileListCommands.h"
@@ -68,9 +69,6 @@ void MainWindow::buildLayout() {
     buttonFont.setBold(true);
 
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     m_list = new FileListModel(this);
     FileListViewHooks listHooks;
@@ -87,6 +85,8 @@ void MainWindow::buildLayout() {
                             QWidget* parent) {
         auto* b = new QPushButton(QString::fromLatin1(caption), parent);
         b->setFont(buttonFont);
+        // Enter and Return press the focused button, as Space does.
+        b->setAutoDefault(true);
         place(b, name, l, t, w, h);
         return b;
     };
@@ -99,7 +99,6 @@ void MainWindow::buildLayout() {
     const auto frame = [&](const char* name, const char* caption, int l, int t, int w, int h) {
         auto* f = new QGroupBox(QString::fromLatin1(caption), this);
         f->setAutoFillBackground(true);
-        f->setPalette(white);
         place(f, name, l, t, w, h);
         return f;
     };
@@ -120,7 +119,6 @@ void MainWindow::buildLayout() {
         // Buttons fill with the button colour by default; these take the window's.
         o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
-        o->setPalette(white);
     }
     m_option2->setChecked(true);
 
@@ -138,6 +136,9 @@ void MainWindow::buildLayout() {
     m_creator = new QLabel(this);
     place(m_creator, "Creator", 3240, 0, 495, 480);
     m_creator->hide();
+
+    // The surfaces are white by design, so the text on them must be dark by design too.
+    applyPlainLook(*this);
 
     setTabOrder(m_listView, m_option1);
     setTabOrder(m_option1, m_option2);
@@ -206,12 +207,16 @@ void MainWindow::setCustomPointer(const QCursor& cursor) {
 }
 
 void MainWindow::startAdding() {
-    ++m_commandDepth;
+    const auto pass = m_gate.tryEnter();
+    if (!pass) return;
     runBatch(*this, *this, *this, *m_services.pump);
-    --m_commandDepth;
 }
 
-void MainWindow::addImageFiles() { addImageFilesCommand(*m_list, *m_services.dialogs, *this); }
+void MainWindow::addImageFiles() {
+    const auto pass = m_gate.tryEnter();  // the dialog waits in an event loop of its own
+    if (!pass) return;
+    addImageFilesCommand(*m_list, *m_services.dialogs, *this);
+}
 
 void MainWindow::addDroppedPaths(const QStringList& paths) {
     ++m_commandDepth;  // a dropped folder is scanned with events let through
@@ -223,7 +228,7 @@ void MainWindow::addDroppedPaths(const QStringList& paths) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // A command that lets events through would otherwise resume after the window is gone.
-    if (m_commandDepth > 0 || isBusy()) m_services.terminate();
+    if (m_commandDepth > 0 || m_gate.isHeld() || isBusy()) m_services.terminate();
 }
 
 QString MainWindow::widthText() const { return m_text1->text(); }
@@ -260,13 +265,16 @@ void MainWindow::showReport(const QString& text) {
 void MainWindow::clearList() { clearListCommand(*m_list, isBusy(), *this); }
 
 void MainWindow::loadSampleFiles() {
-    ++m_commandDepth;  // the record is unscrambled with events let through
+    const auto pass = m_gate.tryEnter();  // the record is unscrambled with events let through
+    if (!pass) return;
     loadSampleFilesCommand(*m_list, programFolder(), *m_services.settings, *m_services.dialogs,
                            *m_services.shell, *m_services.pump, *this);
-    --m_commandDepth;
 }
 
 void MainWindow::addFolderTree(const QString& folder) {
+    // A drop is never refused (the list takes rows at any time), but while its folder is
+    // scanned the buttons' commands wait, as they do for one another.
+    const auto pass = m_gate.tryEnter();
     ++m_commandDepth;  // the scan lets events through, a close among them
     FolderScanContext ctx{*m_services.pump, *this, *m_services.files};
     addFolderTreeRows(folder, QStringLiteral("*.*"), *m_list, ctx);
@@ -274,7 +282,8 @@ void MainWindow::addFolderTree(const QString& folder) {
 }
 
 void MainWindow::addAllImageFilesInFolder() {
-    ++m_commandDepth;
+    const auto pass = m_gate.tryEnter();
+    if (!pass) return;
     FolderCommandContext ctx{
         *m_services.dialogs,
         *m_services.settings,
@@ -283,10 +292,12 @@ void MainWindow::addAllImageFilesInFolder() {
         *m_services.files,
         [this](bool busy) { setPointerMode(busy ? PointerMode::Busy : PointerMode::Default); }};
     addAllFilesInFolder(*m_list, ctx);
-    --m_commandDepth;
 }
 
 void MainWindow::browseOutputFolder() {
+    // Its picker would otherwise open in the middle of a run or a scan and hold it up unseen.
+    const auto pass = m_gate.tryEnter();
+    if (!pass) return;
     FolderCommandContext ctx{
         *m_services.dialogs, *m_services.settings, *m_services.pump, *this, *m_services.files, {}};
     chooseOutputFolder(ctx, [this](const QString& text) { m_text2->setText(text); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/CommandGate.h"
 #include "core/ErrorReport.h"
 #include "platform/Services.h"
 #include "shadow/BatchRunner.h"
@@ -65,11 +66,13 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     QPushButton& startButton() const { return *m_pushButton2; }         // PushButton2
     ProgressBar& progressBar() const { return *m_progress; }            // ProgressBar1
 
-    // Commands of the push buttons.
+    // Commands of the push buttons. The long ones (all but "Clear List") run one at a time: a
+    // press while one of them is in progress, or while a dropped folder is scanned, does nothing.
     void startAdding();      // PushButton2
     void addImageFiles();    // PushButton4
     void clearList();        // PushButton3
     void loadSampleFiles();  // PushButton5
+    bool isCommandRunning() const { return m_gate.isHeld(); }
 
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
@@ -108,7 +111,9 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;
     std::optional<QCursor> m_customPointer;
-    int m_commandDepth = 0;
+    CommandGate m_gate;
+    int m_commandDepth =
+        0;  // drops being added: a dropped folder is scanned with events let through
 
     FileListModel* m_list = nullptr;
     FileListView* m_listView = nullptr;

@@ -5,6 +5,7 @@
 #include "app/FileListView.h"
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
+#include "app/WindowLook.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
@@ -65,7 +66,7 @@ QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg
 void applySkin(MainWindow& window) {
     const QFileInfo skin(besideProgram(window, kSkinFile));
     if (!skin.isFile()) return;
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const QColor buttonFace = skinSurface(QApplication::palette().color(QPalette::Button));
     setBackground(window, buttonFace);
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w) ||
@@ -74,7 +75,11 @@ void applySkin(MainWindow& window) {
     }
     QFile file(skin.filePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw AppError(err::kPathFileAccess);
-    window.setStyleSheet(QString::fromUtf8(file.readAll()));
+    // A styled frame no longer paints its palette's ground, and a sheet's palette() names the
+    // desktop's colours: the frames' ground goes to the sheet first, where the skin's own rules
+    // can still change it.
+    window.setStyleSheet(QStringLiteral("QGroupBox { background: %1; }\n").arg(buttonFace.name()) +
+                         QString::fromUtf8(file.readAll()));
 }
 
 void formLoad(MainWindow& window) {

@@ -23,7 +23,9 @@ inline constexpr int kListColumnWidthTwips = 7000;
 void formLoad(MainWindow& window);
 
 // ApplySkin: when <program folder>/x/o.cjs exists, gives the window, its frames and
-// option buttons the button-face colour and applies the file as a Qt style sheet.
+// option buttons the desktop's button-face colour (or, on a desktop whose button face would
+// hide dark text, the plain look's own) and applies the file as a Qt style sheet, after a rule
+// that gives frames that colour.
 // Throws AppError 75 when the file exists but cannot be read.
 void applySkin(MainWindow& window);
 

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <initializer_list>
+
 namespace penumbrix {
 
 namespace {
@@ -31,12 +33,21 @@ QString joinChosenFile(const QString& folder, const QString& name) {
 }  // namespace
 
 QString addFilesFilter() {
-    static const char* const kExtensions[] = {"bmp", "dib", "gif", "jpg", "jpeg",
-                                              "wmf", "emf", "ico", "cur"};
-    QStringList patterns;
-    for (const char* e : kExtensions) patterns << anyCasePattern(QString::fromLatin1(e));
-    return QString::fromLatin1(kAddFilesDescription) + QStringLiteral(" (") +
-           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    const auto entry = [](const char* description, std::initializer_list<const char*> extensions) {
+        QStringList patterns;
+        for (const char* e : extensions) patterns << anyCasePattern(QString::fromLatin1(e));
+        if (extensions.size() == 0) patterns << QStringLiteral("*");
+        return QString::fromLatin1(description) + QStringLiteral(" (") +
+               patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    };
+    return QStringList{
+        entry(kAddFilesDescription,
+              {"bmp", "dib", "gif", "jpg", "jpeg", "wmf", "emf", "ico", "cur"}),
+        entry(kReadableFilesDescription, {"bmp", "dib", "gif", "jpg", "jpeg", "jpe", "jfif", "png",
+                                          "ico", "cur", "tif", "tiff", "webp", "wmf", "emf"}),
+        entry(kAllFilesDescription, {}),
+    }
+        .join(QStringLiteral(";;"));
 }
 
 void removeSelectedRow(FileListModel& list, int selectedRow, bool busy) {

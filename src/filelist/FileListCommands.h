@@ -15,12 +15,18 @@ class ReportSink;
 inline constexpr char kAddFilesTitle[] = "Add File(s) - Hold Ctrl to select multiple files";
 inline constexpr char kAddFilesDescription[] =
     "Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)";
+inline constexpr char kReadableFilesDescription[] =
+    "All Readable Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.ico;*.cur;"
+    "*.tif;*.tiff;*.webp;*.wmf;*.emf)";
+inline constexpr char kAllFilesDescription[] = "All files (*)";
 inline constexpr char kTooManyFiles[] =
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.";
 
-// The open dialog's filter in Qt's form: the description above, then its nine patterns
-// spelled so they match any letter case (IMG_0001.JPG as well as x.jpg). The dialog is
-// expected to hide the pattern part, so the entry reads as the description alone.
+// The open dialog's filters in Qt's form, ";;" between entries: first the nine patterns of
+// kAddFilesDescription, then the usual extensions of every picture family the loader reads
+// (kReadableFilesDescription), then every file. Each entry is its description followed by its
+// patterns spelled so they match any letter case (IMG_0001.JPG as well as x.jpg); the dialog
+// is expected to hide the pattern part, so an entry reads as its description alone.
 QString addFilesFilter();
 
 // The Delete key and the double-click: removes the row `selectedRow` (1-based, 0 for no

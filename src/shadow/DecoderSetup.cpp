@@ -5,6 +5,8 @@
 
 #include <QImageReader>
 
+#include <exiv2/error.hpp>
+
 #include <mutex>
 
 namespace penumbrix {
@@ -22,6 +24,10 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (g_previousHandler) g_previousHandler(type, context, msg);
 }
 
+// The EXIF library reports damaged metadata on stderr by default; what it cannot read is left
+// out of the output, which is all the user needs to know.
+void quietExifLog(int, const char*) {}
+
 }  // namespace
 
 void installDecoderSetup() {
@@ -31,6 +37,8 @@ void installDecoderSetup() {
         // Qt decodes most formats to 4 bytes a pixel and 16-bit ones to 8.
         constexpr qint64 mb = (kMaxCanvasPixels * 8 + (1 << 20) - 1) >> 20;
         QImageReader::setAllocationLimit(static_cast<int>(mb));
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::LogMsg::setHandler(quietExifLog);
     });
 }
 

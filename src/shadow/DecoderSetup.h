@@ -11,7 +11,8 @@ namespace penumbrix {
 //   lives on the same thread to that object instead of printing them (Qt's readers report
 //   damaged data only as a warning and return a grey-filled picture);
 // - Qt's image reader allocation limit is raised to cover the largest canvas we accept
-//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt).
+//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt);
+// - the EXIF library's log is silenced: it would print on stderr about damaged metadata.
 // Calling it again does nothing.
 void installDecoderSetup();
 

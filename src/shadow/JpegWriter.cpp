@@ -19,9 +19,28 @@ struct TjBufferFree {
     void operator()(unsigned char* p) const { tjFree(p); }
 };
 
+bool writeAll(QIODevice& sink, const unsigned char* data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = sink.write(reinterpret_cast<const char*>(data) + done, size - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Where the encoder's output may take more segments: after SOI and its JFIF APP0.
+qsizetype afterJfifHeader(const unsigned char* jpeg, qsizetype size) {
+    if (size >= 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) {
+        const qsizetype end = 4 + ((jpeg[4] << 8) | jpeg[5]);
+        if (end <= size) return end;
+    }
+    return 2;
+}
+
 }  // namespace
 
-int writeJpeg(const QImage& image, int quality, QIODevice& sink) {
+int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView segments) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0 || quality < 0 || quality > 100)
         return jpegstatus::kInvalidParameter;
 
@@ -60,13 +79,14 @@ int writeJpeg(const QImage& image, int quality, QIODevice& sink) {
                     TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0)
         return jpegstatus::kGenericError;
 
-    qint64 done = 0;
-    while (done < static_cast<qint64>(size)) {
-        const qint64 n =
-            sink.write(reinterpret_cast<const char*>(out) + done, static_cast<qint64>(size) - done);
-        if (n <= 0) return jpegstatus::kCannotWrite;
-        done += n;
-    }
+    // The encoder writes no metadata; its output goes out in two parts around the segments
+    // instead of being copied into a larger buffer.
+    const auto total = static_cast<qsizetype>(size);
+    const qsizetype split = segments.isEmpty() ? total : afterJfifHeader(out, total);
+    if (!writeAll(sink, out, split) ||
+        !writeAll(sink, reinterpret_cast<const unsigned char*>(segments.data()), segments.size()) ||
+        !writeAll(sink, out + split, total - split))
+        return jpegstatus::kCannotWrite;
     return jpegstatus::kOk;
 }
 

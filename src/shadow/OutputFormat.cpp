@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/OutputFormat.h"
 
+#include "shadow/JpegMetadata.h"
 #include "shadow/OutputWriter.h"
 
 namespace penumbrix {
@@ -13,8 +14,10 @@ void saveBmpOutput(const QImage& image, const PictureMeta&, const QString& path)
     saveBmp(image, path);
 }
 
-void saveJpegOutput(const QImage& image, const PictureMeta&, const QString& path) {
-    saveJpg(image, path, kJpegQuality);
+void saveJpegOutput(const QImage& image, const PictureMeta& meta, const QString& path) {
+    // Metadata that cannot be carried is left out; the picture is written either way.
+    const JpegMetadata carried = jpegMetadata(meta, image.size());
+    saveJpg(image, path, kJpegQuality, carried.segments);
 }
 
 std::span<const OutputFormat* const> outputFormats() { return kFormats; }

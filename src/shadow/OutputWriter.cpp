@@ -47,7 +47,7 @@ void saveBmp(const QImage& image, const QString& path) {
     if (!commitWhole(file)) throw writeFailure(path);
 }
 
-void saveJpg(const QImage& image, const QString& path, int quality) {
+void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments) {
     const auto fail = [](int status) {
         return AppError(err::kInvalidCall, QStringLiteral("Cannot save the image. GDI+ Error:") +
                                                QString::number(status));
@@ -56,7 +56,7 @@ void saveJpg(const QImage& image, const QString& path, int quality) {
     if (image.isNull() || quality < 0 || quality > 100) throw fail(jpegstatus::kInvalidParameter);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw fail(jpegstatus::kCannotWrite);
-    const int status = writeJpeg(image, quality, file);
+    const int status = writeJpeg(image, quality, file, segments);
     if (status != jpegstatus::kOk) {
         file.cancelWriting();
         throw fail(status);

@@ -3,6 +3,7 @@
 
 #include "core/AppError.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -14,7 +15,8 @@ namespace penumbrix {
 // 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>"
 // with a status from jpegstatus (shadow/JpegWriter.h).
 void saveBmp(const QImage& image, const QString& path);
-void saveJpg(const QImage& image, const QString& path, int quality);
+// `segments` go into the JPEG file after its JFIF header (see writeJpeg).
+void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments = {});
 
 // The catalogue error that explains why a file in `path`'s folder could not be written.
 AppError writeFailure(const QString& path);

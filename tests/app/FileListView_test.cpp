@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -309,6 +311,59 @@ TEST_F(MainWindowFileListTest, ButtonsAndListAreWired) {
     window.clearListButton().click();
     EXPECT_EQ(window.fileList().count(), 0);
     EXPECT_TRUE(fakes.dialogs.messages().isEmpty());
+}
+
+// A path longer than the column loses its middle: rows that differ only at the start, or only in
+// the file name at the end, still look different.
+TEST_F(MainWindowFileListTest, LongPathsKeepTheirStartAndTheirFileName) {
+    const QString middle = QStringLiteral("/a rather long folder name").repeated(10);
+    const QStringList rows = {
+        QStringLiteral("/first row"),
+        QStringLiteral("/home/ann") + middle + QStringLiteral("/IMG_0001.jpg"),
+        QStringLiteral("/home/ann") + middle + QStringLiteral("/IMG_0002.jpg"),
+        QStringLiteral("/home/bob") + middle + QStringLiteral("/IMG_0001.jpg"),
+    };
+    MainWindow& window = shown();
+    for (const QString& r : rows) window.fileList().addFileRow(r);
+    FileListView& view = window.fileListView();
+    view.clearSelection();
+    view.setCurrentIndex(QModelIndex());
+    ASSERT_GT(view.fontMetrics().horizontalAdvance(rows[1]), view.columnWidth(0));
+    const auto painted = [&](int row) {
+        return view.viewport()->grab(view.visualRect(view.model()->index(row, 0))).toImage();
+    };
+    EXPECT_NE(painted(1), painted(2)) << "the file name is cut off";
+    EXPECT_NE(painted(1), painted(3)) << "the start of the path is cut off";
+}
+
+// Over a row the tooltip is the row's whole path, shown as plain text; elsewhere in the list it
+// is the list's own advice.
+TEST_F(MainWindowFileListTest, ARowsTooltipIsItsWholePath) {
+    const QStringList rows = {
+        QStringLiteral("/home/ann") + QStringLiteral("/a rather long folder name").repeated(10) +
+            QStringLiteral("/IMG_0001.jpg"),
+        QStringLiteral("/pics/<b>bold</b> & <i>co</i>.png"),
+    };
+    MainWindow& window = shown();
+    for (const QString& r : rows) window.fileList().addFileRow(r);
+    FileListView& view = window.fileListView();
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &help);
+        if (!QToolTip::isVisible()) return QStringLiteral("<none>");
+        QTextDocument shown;
+        if (Qt::mightBeRichText(QToolTip::text()))
+            shown.setHtml(QToolTip::text());
+        else
+            shown.setPlainText(QToolTip::text());
+        return shown.toPlainText();
+    };
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(tipAt(view.visualRect(view.model()->index(i, 0)).center()), rows[i]) << i;
+    const QPoint belowRows(20, view.viewport()->height() - 5);
+    ASSERT_FALSE(view.indexAt(belowRows).isValid());
+    EXPECT_EQ(tipAt(belowRows), QString::fromLatin1(kFileListTooltip));
+    QToolTip::hideText();
 }
 
 }  // namespace

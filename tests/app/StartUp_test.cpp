@@ -242,7 +242,8 @@ TEST_F(StartUpTest, SkinFileRecoloursAndStylesTheWindow) {
     putBesideProgram(QStringLiteral("x/o.cjs"), sheet);
     auto w = load();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(w->styleSheet(), QString::fromLatin1(sheet));
+    EXPECT_TRUE(w->styleSheet().endsWith(QString::fromLatin1(sheet)))
+        << w->styleSheet().toStdString();
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     ASSERT_NE(buttonFace, QColor(Qt::white)) << "the style's button face must differ from white";
     for (const char* name : {"Frame1", "Frame2", "Frame3", "Option1", "Option2"})

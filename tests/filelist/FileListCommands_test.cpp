@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "filelist/FileListModel.h"
+#include "shadow/InputFamilies.h"
 #include "support/FakeDialogs.h"
 #include "support/Recorders.h"
 
@@ -59,30 +60,90 @@ TEST(ClearListTest, ClearsUnlessBusyAndShowsNothing) {
     EXPECT_TRUE(sink.reports.isEmpty());
 }
 
-TEST(AddFilesFilterTest, DescribesTheNinePatternsAndMatchesAnyCase) {
-    const QString filter = addFilesFilter();
-    ASSERT_TRUE(filter.startsWith(QString::fromLatin1(kAddFilesDescription) + QLatin1Char(' ')));
-    // The patterns, read as a Qt file dialog reads them: the last parenthesised group,
-    // split at spaces, each a case-sensitive wildcard.
-    const QRegularExpression group(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
-    const QRegularExpressionMatch m = group.match(filter);
-    ASSERT_TRUE(m.hasMatch());
-    EXPECT_EQ(m.captured(1).trimmed(), QString::fromLatin1(kAddFilesDescription));
-    const QStringList patterns = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    EXPECT_EQ(patterns.size(), 9);
-    const auto matches = [&](const QString& name) {
+// One entry of the dialog's filter, read as a Qt file dialog reads it: the description before
+// the last parenthesised group, and the patterns in it, split at spaces, each a case-sensitive
+// wildcard.
+struct FilterEntry {
+    QString description;
+    QStringList patterns;
+    bool matches(const QString& name) const {
         for (const QString& p : patterns)
             if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
                     .match(name)
                     .hasMatch())
                 return true;
         return false;
+    }
+};
+
+QList<FilterEntry> filterEntries(const QString& filter) {
+    QList<FilterEntry> entries;
+    const QRegularExpression group(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+    for (const QString& text : filter.split(QStringLiteral(";;"))) {
+        const QRegularExpressionMatch m = group.match(text);
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        entries.append(
+            {m.captured(1).trimmed(), m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+    }
+    return entries;
+}
+
+TEST(AddFilesFilterTest, SupportedFirstThenEveryReadableFormatThenAllFiles) {
+    const QList<FilterEntry> entries = filterEntries(addFilesFilter());
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].description,
+              QStringLiteral("Supported Image Files "
+                             "(*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)"));
+    EXPECT_EQ(entries[1].description,
+              QStringLiteral("All Readable Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;"
+                             "*.jfif;*.png;*.ico;*.cur;*.tif;*.tiff;*.webp;*.wmf;*.emf)"));
+    EXPECT_EQ(entries[2].description, QStringLiteral("All files (*)"));
+
+    const struct {
+        const char* name;
+        bool supported, readable;
+    } names[] = {
+        {"x.bmp", true, true},       {"IMG_0001.JPG", true, true}, {"a.Jpeg", true, true},
+        {"b.DIB", true, true},       {"c.gif", true, true},        {"d.wmf", true, true},
+        {"e.EMF", true, true},       {"f.ico", true, true},        {"g.Cur", true, true},
+        {"scan.PNG", false, true},   {"p.png", false, true},       {"t.tif", false, true},
+        {"T.TIFF", false, true},     {"w.WebP", false, true},      {"j.jpe", false, true},
+        {"k.JFIF", false, true},     {"x.jpg.txt", false, false},  {"jpg", false, false},
+        {"notes.txt", false, false}, {"x.pngx", false, false},
     };
-    for (const char* name :
-         {"x.bmp", "IMG_0001.JPG", "a.Jpeg", "b.DIB", "c.gif", "d.wmf", "e.EMF", "f.ico", "g.Cur"})
-        EXPECT_TRUE(matches(QString::fromLatin1(name))) << name;
-    for (const char* name : {"x.png", "x.jpg.txt", "jpg", "x.tif"})
-        EXPECT_FALSE(matches(QString::fromLatin1(name))) << name;
+    for (const auto& n : names) {
+        const QString name = QString::fromLatin1(n.name);
+        EXPECT_EQ(entries[0].matches(name), n.supported) << n.name;
+        EXPECT_EQ(entries[1].matches(name), n.readable) << n.name;
+        EXPECT_TRUE(entries[2].matches(name)) << n.name;
+    }
+}
+
+// What an entry says it lists is what it matches.
+TEST(AddFilesFilterTest, EachDescriptionNamesExactlyItsPatterns) {
+    for (const FilterEntry& e : filterEntries(addFilesFilter())) {
+        SCOPED_TRACE(e.description.toStdString());
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("\\(([^()]*)\\)$")).match(e.description);
+        ASSERT_TRUE(shown.hasMatch());
+        const QStringList described = shown.captured(1).split(QLatin1Char(';'));
+        // Each shown pattern is matched in any letter case, by as many hidden patterns.
+        for (const QString& d : described) {
+            const QString sample = QString(d).replace(QLatin1Char('*'), QStringLiteral("name"));
+            EXPECT_TRUE(e.matches(sample)) << d.toStdString();
+            EXPECT_TRUE(e.matches(sample.toUpper())) << d.toStdString();
+        }
+        EXPECT_EQ(described.size(), e.patterns.size());
+    }
+}
+
+// Every family the loader recognises can be picked: its name is among the readable extensions.
+TEST(AddFilesFilterTest, EveryInputFamilyIsReadable) {
+    const FilterEntry readable = filterEntries(addFilesFilter()).value(1);
+    for (const InputFamily& family : inputFamilies()) {
+        const QString name = QStringLiteral("picture.") + QString::fromLatin1(family.name);
+        EXPECT_TRUE(readable.matches(name)) << family.name;
+    }
 }
 
 struct OpenCase {

@@ -2,13 +2,18 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include "filelist/FileListCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +175,75 @@ TEST(OpenFilesTest, ATypedNameOfAMissingFileIsReturned) {
     timer.stop();
     EXPECT_TRUE(typed);
     EXPECT_EQ(result.fileName, missing);
+}
+
+// The adding command's filter as the real dialog shows it: each entry by its description, the
+// first chosen, and each listing the files it names whatever their letter case.
+TEST(OpenFilesTest, FilterEntriesShowTheirDescriptionsAndListFilesOfAnyCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names = {QStringLiteral("IMG_0001.JPG"), QStringLiteral("scan.PNG"),
+                               QStringLiteral("page.tiff"), QStringLiteral("notes.txt")};
+    for (const QString& name : names) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QWidget owner;
+    QtDialogs dialogs{&owner, [] { return QStringLiteral("Penumbrix"); }};
+    QStringList shownEntries;
+    QString chosenAtFirst;
+    QList<QStringList> listed;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            timer.stop();
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            if (!combo || !view) {
+                dialog->reject();
+                return;
+            }
+            for (int i = 0; i < combo->count(); ++i) shownEntries << combo->itemText(i);
+            chosenAtFirst = combo->currentText();
+            dialog->setDirectory(dir.path());
+            for (const QString& filter : dialog->nameFilters()) {
+                dialog->selectNameFilter(filter);
+                // The folder is read in the background; the JPEG is in every entry.
+                const auto rows = [view] {
+                    QStringList out;
+                    const QModelIndex root = view->rootIndex();
+                    for (int r = 0; r < view->model()->rowCount(root); ++r)
+                        out << view->model()->index(r, 0, root).data().toString();
+                    out.sort();
+                    return out;
+                };
+                for (int tries = 0; tries < 500 && !rows().contains(names[0]); ++tries)
+                    QTest::qWait(10);
+                QTest::qWait(50);
+                const QStringList seen = rows();
+                listed << seen;
+            }
+            dialog->reject();
+            return;
+        }
+    });
+    timer.start();
+    dialogs.openFiles(QStringLiteral("Add"), addFilesFilter());
+    EXPECT_EQ(shownEntries,
+              QStringList({QStringLiteral("Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;"
+                                          "*.wmf;*.emf;*.ico;*.cur)"),
+                           QString::fromLatin1(kReadableFilesDescription),
+                           QStringLiteral("All files (*)")}));
+    EXPECT_EQ(chosenAtFirst, shownEntries.value(0));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0], QStringList({QStringLiteral("IMG_0001.JPG")}));
+    EXPECT_EQ(listed[1], QStringList({QStringLiteral("IMG_0001.JPG"), QStringLiteral("page.tiff"),
+                                      QStringLiteral("scan.PNG")}));
+    EXPECT_EQ(listed[2], QStringList({QStringLiteral("IMG_0001.JPG"), QStringLiteral("notes.txt"),
+                                      QStringLiteral("page.tiff"), QStringLiteral("scan.PNG")}));
 }
 
 }  // namespace

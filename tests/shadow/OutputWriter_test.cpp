@@ -2,7 +2,9 @@
 #include "shadow/OutputWriter.h"
 
 #include "core/AppError.h"
+#include "shadow/JpegMetadata.h"
 #include "support/ImageCompare.h"
+#include "support/MetaFixtures.h"
 #include "support/PlatformFakes.h"
 
 #include <QDir>
@@ -77,6 +79,11 @@ TEST(SaveJpg, ReplacesAnExistingOutput) {
 // last moment must still fail the save, not leave a truncated picture in place of the old one.
 TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
     const QImage image = test::asymmetricImage(48, 40);
+    PictureMeta meta;
+    meta.iccProfile = test::iccProfile({.curvePoints = 2000});
+    meta.exif = test::cameraExif({});
+    const QByteArray segments = jpegMetadata(meta, image.size()).segments;
+    ASSERT_GT(segments.size(), 8000);
     const struct {
         const char* name;
         std::function<void(const QString&)> save;
@@ -84,6 +91,7 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
     } cases[] = {
         {"x.bmp", [&](const QString& p) { saveBmp(image, p); }, err::kPathFileAccess},
         {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85); }, err::kInvalidCall},
+        {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85, segments); }, err::kInvalidCall},
     };
     for (const auto& c : cases) {
         for (rlim_t limit : {rlim_t(0), rlim_t(60), rlim_t(700)}) {
