@@ -5,6 +5,11 @@
 
 #include <QImageReader>
 
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace penumbrix {
@@ -22,6 +27,25 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (g_previousHandler) g_previousHandler(type, context, msg);
 }
 
+[[gnu::format(printf, 2, 0)]] QString tiffMessage(const char* module, const char* format,
+                                                  va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    return QString::fromUtf8(module ? module : "libtiff") + QStringLiteral(": ") +
+           QString::fromUtf8(text);
+}
+
+[[gnu::format(printf, 2, 0)]] void tiffError(const char* module, const char* format, va_list args) {
+    if (t_current) DecodeWarnings::raise(tiffMessage(module, format, args));
+}
+
+[[gnu::format(printf, 2, 0)]] void tiffWarning(const char* module, const char* format,
+                                               va_list args) {
+    // libjpeg reports a cut or corrupt scan only as a warning and fills the rest with grey.
+    if (t_current && module && std::strcmp(module, "JPEGLib") == 0)
+        DecodeWarnings::raise(tiffMessage(module, format, args));
+}
+
 }  // namespace
 
 void installDecoderSetup() {
@@ -31,6 +55,10 @@ void installDecoderSetup() {
         // Qt decodes most formats to 4 bytes a pixel and 16-bit ones to 8.
         constexpr qint64 mb = (kMaxCanvasPixels * 8 + (1 << 20) - 1) >> 20;
         QImageReader::setAllocationLimit(static_cast<int>(mb));
+        TIFFSetErrorHandler(tiffError);
+        TIFFSetErrorHandlerExt(nullptr);
+        TIFFSetWarningHandler(tiffWarning);
+        TIFFSetWarningHandlerExt(nullptr);
     });
 }
 

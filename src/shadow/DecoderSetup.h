@@ -11,7 +11,10 @@ namespace penumbrix {
 //   lives on the same thread to that object instead of printing them (Qt's readers report
 //   damaged data only as a warning and return a grey-filled picture);
 // - Qt's image reader allocation limit is raised to cover the largest canvas we accept
-//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt).
+//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt);
+// - libtiff's error handler hands its errors to the DecodeWarnings living on the same thread,
+//   its warning handler only those of its JPEG codec (corrupt data, as with JPEG files); the
+//   rest are dropped. Nothing reaches stderr.
 // Calling it again does nothing.
 void installDecoderSetup();
 

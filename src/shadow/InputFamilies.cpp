@@ -3,7 +3,10 @@
 
 #include "shadow/JpegDecoder.h"
 #include "shadow/MetafileDecoder.h"
+#include "shadow/PngDecoder.h"
 #include "shadow/QtRasterDecoder.h"
+#include "shadow/TiffDecoder.h"
+#include "shadow/WebpDecoder.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -47,9 +50,9 @@ bool isEmf(QByteArrayView h) {
 }
 
 constexpr InputFamily kFamilies[] = {
-    {"bmp", isBmp, decodeWithQt},   {"gif", isGif, decodeWithQt},   {"jpeg", isJpeg, decodeJpeg},
-    {"png", isPng, decodeWithQt},   {"ico", isIco, decodeWithQt},   {"cur", isCur, decodeWithQt},
-    {"tiff", isTiff, decodeWithQt}, {"webp", isWebp, decodeWithQt}, {"wmf", isWmf, decodeMetafile},
+    {"bmp", isBmp, decodeWithQt},   {"gif", isGif, decodeWithQt}, {"jpeg", isJpeg, decodeJpeg},
+    {"png", isPng, decodePng},      {"ico", isIco, decodeWithQt}, {"cur", isCur, decodeWithQt},
+    {"tiff", isTiff, decodeTiff},   {"webp", isWebp, decodeWebp}, {"wmf", isWmf, decodeMetafile},
     {"emf", isEmf, decodeMetafile},
 };
 
