@@ -105,7 +105,14 @@ def pillow_decode(path):
         fmt = family(path)
         note = lossy(path, fmt, image)
         wide = sixteen_bit(path, fmt, image)
-        upright = ImageOps.exif_transpose(image)
+        try:
+            upright = ImageOps.exif_transpose(image)
+        except Exception:  # Pillow stumbles over some multi-page TIFFs; turn by hand
+            turns = {2: Image.FLIP_LEFT_RIGHT, 3: Image.ROTATE_180, 4: Image.FLIP_TOP_BOTTOM,
+                     5: Image.TRANSPOSE, 6: Image.ROTATE_270, 7: Image.TRANSVERSE,
+                     8: Image.ROTATE_90}
+            orientation = image.getexif().get(0x0112, 1)
+            upright = image.transpose(turns[orientation]) if orientation in turns else image
         return on_white(upright), note, wide
 
 
@@ -174,6 +181,7 @@ def main():
                     theirs, note, wide, pillow_error = None, None, False, f"{type(e).__name__}: {e}"
                 if out is None and theirs is None:
                     counts[fmt]["both refuse"] += 1
+                    findings.append((fmt, path, f"both refuse ({pillow_error})"))
                     continue
                 if out is None:
                     counts[fmt]["only we refuse"] += 1
@@ -191,7 +199,9 @@ def main():
                     continue
                 diff = ImageChops.difference(ours, theirs)
                 worst = max(high for _, high in diff.getextrema())
-                allowed = args.tolerance if note else (1 if wide else 0)
+                # Pillow keeps the high byte of a 16-bit sample where we round; with alpha the
+                # two differences add up.
+                allowed = args.tolerance if note else (2 if wide else 0)
                 if worst == 0:
                     counts[fmt]["identical"] += 1
                 elif worst <= allowed:
@@ -212,7 +222,7 @@ def main():
         c = counts[fmt]
         parts = ", ".join(f"{k} {v}" for k, v in c.items() if k != "files")
         print(f"{fmt}: {c['files']} files: {parts}")
-    return 1 if findings else 0
+    return 1 if any(not what.startswith("both refuse") for _, _, what in findings) else 0
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -143,12 +144,15 @@ QByteArray iccProfile(const QByteArray& data) {
 // What the libpng callbacks and the decoding steps share. Everything with a destructor lives
 // here, outside the stretch that libpng may leave by longjmp.
 struct Session {
-    WindowReader* reader;
+    WindowReader* reader = nullptr;
     qint64 pos = kSignatureBytes;
-    Canvas* canvas;
-    int margin;
-    int orientation;
+    Canvas* canvas = nullptr;
+    int margin = 0;
+    int orientation = 1;
     std::vector<uchar> row;
+    std::vector<uchar> expanded;           // a row of palette indexes as RGBA
+    std::array<uchar, 4 * 256> palette{};  // RGBA of each entry
+    int paletteSize = 0;
     int readError = 0;  // an AppError number when reading the file failed
 };
 
@@ -205,29 +209,60 @@ void decodeRows(png_structp png, png_infop info, Session& s) {
     const QSize upright = uprightSize(stored, s.orientation);
     if (!fitsCanvasLimit(upright, s.margin)) invalidPicture();
 
-    // Everything arrives as 8-bit RGB or RGBA: a palette or a tRNS colour expands to RGB(A),
-    // small greys to 8 bits; 16 bits are scaled with rounding.
-    png_set_expand(png);
-    if (depth == 16) png_set_scale_16(png);
-    if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    // Everything arrives as 8-bit RGB or RGBA: a tRNS colour expands to alpha, small greys to
+    // 8 bits; 16 bits are scaled with rounding. Palette indexes arrive a byte each and are looked
+    // up here, so that one past the end of the palette is refused (libpng draws it black at
+    // 8 bits without a word).
+    const bool palette = colour == PNG_COLOR_TYPE_PALETTE;
+    if (palette) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &entries, &count);
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+        s.paletteSize = std::clamp(count, 0, 256);
+        for (int i = 0; i < s.paletteSize; ++i) {
+            uchar* e = s.palette.data() + 4 * i;
+            e[0] = entries[i].red;
+            e[1] = entries[i].green;
+            e[2] = entries[i].blue;
+            e[3] = i < alphas ? alpha[i] : 255;
+        }
+        png_set_packing(png);
+    } else {
+        png_set_expand(png);
+        if (depth == 16) png_set_scale_16(png);
+        if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    }
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
-    if (channels != 3 && channels != 4) png_error(png, "channels");
+    if (palette ? channels != 1 : channels != 3 && channels != 4) png_error(png, "channels");
 
     s.canvas->reset(upright, s.margin);
     s.canvas->whitenBorder();
     UprightWriter out(*s.canvas, stored, s.orientation);
     s.row.resize(static_cast<size_t>(stored.width()) * 4);
+    s.expanded.resize(palette ? s.row.size() : 0);
     uchar* row = s.row.data();
     const auto put = [&](int y, int x0, int step, int n) {
-        if (channels == 4)
+        if (palette) {
+            uchar* rgba = s.expanded.data();
+            for (int i = 0; i < n; ++i) {
+                if (row[i] >= s.paletteSize) png_error(png, "palette index");
+                std::memcpy(rgba + 4 * i, s.palette.data() + 4 * row[i], 4);
+            }
+            out.rgba(y, x0, step, rgba, n);
+        } else if (channels == 4) {
             out.rgba(y, x0, step, row, n);
-        else
+        } else {
             out.rgb(y, x0, step, row, n);
+        }
     };
 
     if (interlace == PNG_INTERLACE_NONE) {
-        const bool direct = channels == 3 && s.orientation == 1;
+        const bool direct = !palette && channels == 3 && s.orientation == 1;
         for (int y = 0; y < stored.height(); ++y) {
             if (direct) {
                 png_read_row(png, s.canvas->row(y), nullptr);
@@ -277,7 +312,11 @@ void decodePng(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
         meta.exif = exifChunkBlock(chunkData(reader, chunks.exif)).toByteArray();
     if (chunks.icc.at >= 0) meta.iccProfile = iccProfile(chunkData(reader, chunks.icc));
 
-    Session s{&reader, kSignatureBytes, &canvas, margin, exifOrientation(meta.exif), {}, 0};
+    Session s;
+    s.reader = &reader;
+    s.canvas = &canvas;
+    s.margin = margin;
+    s.orientation = exifOrientation(meta.exif);
     PngRead r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (r.png) r.info = png_create_info_struct(r.png);

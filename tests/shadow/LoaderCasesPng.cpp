@@ -246,6 +246,15 @@ QList<LoaderCase> pngCases() {
             "trns_with_bad_crc",
             [] { return pngOf(rgb16WithKey(), {spoilLastCrcByte(keyChunk())}); }, e),
         refused(
+            "palette_index_past_the_palette",
+            [] {
+                PngPixels p = palette2();
+                p.depth = 8;
+                p.sample = [](int x, int y, int) { return x == 3 && y == 1 ? 5 : x % 3; };
+                return pngOf(p, {pngChunk("PLTE", QByteArray("\xFF\0\0\0\xFF\0\0\0\xFF", 9))});
+            },
+            e),
+        refused(
             "iccp_with_bad_crc",
             [] { return pngOf(asymmetric(), {spoilLastCrcByte(pngIccChunk("profile bytes"))}); },
             e),
