@@ -48,6 +48,18 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 }  // namespace
 
+[[gnu::format(printf, 4, 0)]] int routeTiffError(tiff*, void*, const char* module,
+                                                 const char* format, va_list args) {
+    tiffError(module, format, args);
+    return 1;
+}
+
+[[gnu::format(printf, 4, 0)]] int routeTiffWarning(tiff*, void*, const char* module,
+                                                   const char* format, va_list args) {
+    tiffWarning(module, format, args);
+    return 1;
+}
+
 void installDecoderSetup() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -3,6 +3,10 @@
 
 #include <QStringList>
 
+#include <cstdarg>
+
+struct tiff;
+
 namespace penumbrix {
 
 // The process-wide set-up the decoders rely on. Each program's main (and each test main) calls
@@ -17,6 +21,14 @@ namespace penumbrix {
 //   rest are dropped. Nothing reaches stderr.
 // Calling it again does nothing.
 void installDecoderSetup();
+
+// The same routing as libtiff's per-handle handlers (TIFFOpenOptionsSetErrorHandlerExtR and
+// ...WarningHandlerExtR; they return 1, handled). The TIFF decoder gives them to every handle it
+// opens, so that a library replacing the process-wide handlers cannot divert its messages.
+[[gnu::format(printf, 4, 0)]] int routeTiffError(tiff*, void*, const char* module,
+                                                 const char* format, va_list args);
+[[gnu::format(printf, 4, 0)]] int routeTiffWarning(tiff*, void*, const char* module,
+                                                   const char* format, va_list args);
 
 // Collects the warnings that decoders raise on this thread while it lives.
 class DecodeWarnings {

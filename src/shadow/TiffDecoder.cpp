@@ -72,6 +72,8 @@ class TiffHandle {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         if (!options) throw AppError(err::kOutOfMemory);
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+        TIFFOpenOptionsSetErrorHandlerExtR(options, routeTiffError, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, routeTiffWarning, nullptr);
         // What libtiff says while reading the directory is not damage by itself: it goes on
         // when it can (a tag of a wrong type, an orientation of 9) and fails when it cannot.
         DecodeWarnings directoryMessages;
