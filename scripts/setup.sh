@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-qpa-plugins
     libturbojpeg0-dev libgif-dev libexiv2-dev libwmf-dev libemf2svg-dev libuemf-dev fonts-urw-base35
     libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev libx11-dev zlib1g-dev
+    libtiff-dev libwebp-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-liberation xvfb xauth clang-format
 )

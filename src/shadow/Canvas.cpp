@@ -43,22 +43,24 @@ void Canvas::reset(QSize image, int margin) {
     const qint64 h = static_cast<qint64>(image.height()) + margin;
     if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) throw AppError(err::kOutOfMemory);
     const qint64 stride = (w * 3 + 3) & ~qint64(3);
-    const auto bytes = static_cast<std::size_t>(stride * h);
-    if (bytes > m_capacity) {
-        release();
-        // Straight from the kernel: large blocks are page-aligned and go back whole on release.
-        void* p =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
-            m_size = m_imageSize = QSize();
-            throw AppError(err::kOutOfMemory);
-        }
-        m_data = static_cast<uchar*>(p);
-        m_capacity = bytes;
-    }
+    reserve(static_cast<std::size_t>(stride * h));
     m_size = QSize(static_cast<int>(w), static_cast<int>(h));
     m_imageSize = image;
     m_stride = static_cast<qsizetype>(stride);
+}
+
+void Canvas::reserve(std::size_t bytes) {
+    if (bytes <= m_capacity) return;
+    release();
+    // Straight from the kernel: large blocks are page-aligned and go back whole on release.
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        m_size = m_imageSize = QSize();
+        m_stride = 0;
+        throw AppError(err::kOutOfMemory);
+    }
+    m_data = static_cast<uchar*>(p);
+    m_capacity = bytes;
 }
 
 void Canvas::whitenBorder() {

@@ -36,6 +36,11 @@ class Canvas {
     uchar* row(int y) { return m_data + static_cast<qsizetype>(y) * m_stride; }
     const uchar* row(int y) const { return m_data + static_cast<qsizetype>(y) * m_stride; }
 
+    // Holds at least `bytes` of memory from bits() on, for a decoder that writes the picture
+    // in a wider layout first and narrows it in place; the size stays, the pixels become
+    // undefined. Throws AppError 7 when the memory cannot be had (the canvas is then null).
+    void reserve(std::size_t bytes);
+
     // Paints everything outside the picture white.
     void whitenBorder();
     // Paints the whole surface white.

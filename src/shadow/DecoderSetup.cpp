@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/DecoderSetup.h"
 
-#include "shadow/ImageLoader.h"
-
-#include <QImageReader>
-
+#include <tiffio.h>
 #include <exiv2/error.hpp>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace penumbrix {
@@ -27,18 +27,49 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 // The EXIF library reports damaged metadata on stderr by default; what it cannot read is left
 // out of the output, which is all the user needs to know.
 void quietExifLog(int, const char*) {}
+[[gnu::format(printf, 2, 0)]] QString tiffMessage(const char* module, const char* format,
+                                                  va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    return QString::fromUtf8(module ? module : "libtiff") + QStringLiteral(": ") +
+           QString::fromUtf8(text);
+}
+
+[[gnu::format(printf, 2, 0)]] void tiffError(const char* module, const char* format, va_list args) {
+    if (t_current) DecodeWarnings::raise(tiffMessage(module, format, args));
+}
+
+[[gnu::format(printf, 2, 0)]] void tiffWarning(const char* module, const char* format,
+                                               va_list args) {
+    // libjpeg reports a cut or corrupt scan only as a warning and fills the rest with grey.
+    if (t_current && module && std::strcmp(module, "JPEGLib") == 0)
+        DecodeWarnings::raise(tiffMessage(module, format, args));
+}
 
 }  // namespace
+
+[[gnu::format(printf, 4, 0)]] int routeTiffError(tiff*, void*, const char* module,
+                                                 const char* format, va_list args) {
+    tiffError(module, format, args);
+    return 1;
+}
+
+[[gnu::format(printf, 4, 0)]] int routeTiffWarning(tiff*, void*, const char* module,
+                                                   const char* format, va_list args) {
+    tiffWarning(module, format, args);
+    return 1;
+}
 
 void installDecoderSetup() {
     static std::once_flag once;
     std::call_once(once, [] {
         g_previousHandler = qInstallMessageHandler(captureHandler);
-        // Qt decodes most formats to 4 bytes a pixel and 16-bit ones to 8.
-        constexpr qint64 mb = (kMaxCanvasPixels * 8 + (1 << 20) - 1) >> 20;
-        QImageReader::setAllocationLimit(static_cast<int>(mb));
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::LogMsg::setHandler(quietExifLog);
+        TIFFSetErrorHandler(tiffError);
+        TIFFSetErrorHandlerExt(nullptr);
+        TIFFSetWarningHandler(tiffWarning);
+        TIFFSetWarningHandlerExt(nullptr);
     });
 }
 

@@ -3,18 +3,31 @@
 
 #include <QStringList>
 
+#include <cstdarg>
+
+struct tiff;
+
 namespace penumbrix {
 
 // The process-wide set-up the decoders rely on. Each program's main (and each test main) calls
 // it once, before any picture is loaded:
 // - Qt's message handler is replaced by one that hands warnings raised while a DecodeWarnings
-//   lives on the same thread to that object instead of printing them (Qt's readers report
-//   damaged data only as a warning and return a grey-filled picture);
-// - Qt's image reader allocation limit is raised to cover the largest canvas we accept
-//   (QT_IMAGEIO_MAXALLOC, when set, still replaces it inside Qt);
-// - the EXIF library's log is silenced: it would print on stderr about damaged metadata.
+//   lives on the same thread to that object instead of printing them (Qt's code reports
+//   damaged data only as a warning);
+// - the EXIF library's log is silenced: it would print on stderr about damaged metadata;
+// - libtiff's error handler hands its errors to the DecodeWarnings living on the same thread,
+//   its warning handler only those of its JPEG codec (corrupt data, as with JPEG files); the
+//   rest are dropped. Nothing reaches stderr.
 // Calling it again does nothing.
 void installDecoderSetup();
+
+// The same routing as libtiff's per-handle handlers (TIFFOpenOptionsSetErrorHandlerExtR and
+// ...WarningHandlerExtR; they return 1, handled). The TIFF decoder gives them to every handle it
+// opens, so that a library replacing the process-wide handlers cannot divert its messages.
+[[gnu::format(printf, 4, 0)]] int routeTiffError(tiff*, void*, const char* module,
+                                                 const char* format, va_list args);
+[[gnu::format(printf, 4, 0)]] int routeTiffWarning(tiff*, void*, const char* module,
+                                                   const char* format, va_list args);
 
 // Collects the warnings that decoders raise on this thread while it lives.
 class DecodeWarnings {

@@ -72,4 +72,12 @@ QByteArrayView jpegExifBlock(QByteArrayView jpeg) {
     return {};
 }
 
+QByteArrayView exifChunkBlock(QByteArrayView chunk) {
+    const QByteArrayView block =
+        chunk.startsWith(QByteArrayView("Exif\0\0", 6)) ? chunk.sliced(6) : chunk;
+    const bool tiff = block.startsWith(QByteArrayView("II*\0", 4)) ||
+                      block.startsWith(QByteArrayView("MM\0*", 4));
+    return tiff ? block : QByteArrayView();
+}
+
 }  // namespace penumbrix

@@ -15,6 +15,11 @@ int exifOrientation(QByteArrayView tiff);
 // segment before the first scan; empty when there is none.
 QByteArrayView jpegExifBlock(QByteArrayView jpeg);
 
+// The TIFF structure of an EXIF block stored in a chunk of its own (PNG eXIf, WebP EXIF): the
+// chunk itself, or what follows JPEG's "Exif\0\0" that some writers keep before it. Empty when
+// it holds no TIFF structure.
+QByteArrayView exifChunkBlock(QByteArrayView chunk);
+
 // The size of a `stored` picture once turned upright for `orientation`.
 inline QSize uprightSize(QSize stored, int orientation) {
     return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;

@@ -6,7 +6,9 @@
 #include "shadow/IcoDecoder.h"
 #include "shadow/JpegDecoder.h"
 #include "shadow/MetafileDecoder.h"
-#include "shadow/QtRasterDecoder.h"
+#include "shadow/PngDecoder.h"
+#include "shadow/TiffDecoder.h"
+#include "shadow/WebpDecoder.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -50,9 +52,9 @@ bool isEmf(QByteArrayView h) {
 }
 
 constexpr InputFamily kFamilies[] = {
-    {"bmp", isBmp, decodeBmp},      {"gif", isGif, decodeGif},      {"jpeg", isJpeg, decodeJpeg},
-    {"png", isPng, decodeWithQt},   {"ico", isIco, decodeIco},      {"cur", isCur, decodeIco},
-    {"tiff", isTiff, decodeWithQt}, {"webp", isWebp, decodeWithQt}, {"wmf", isWmf, decodeMetafile},
+    {"bmp", isBmp, decodeBmp},      {"gif", isGif, decodeGif},    {"jpeg", isJpeg, decodeJpeg},
+    {"png", isPng, decodePng},      {"ico", isIco, decodeIco},    {"cur", isCur, decodeIco},
+    {"tiff", isTiff, decodeTiff},   {"webp", isWebp, decodeWebp}, {"wmf", isWmf, decodeMetafile},
     {"emf", isEmf, decodeMetafile},
 };
 

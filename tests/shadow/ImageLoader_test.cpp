@@ -261,12 +261,6 @@ TEST(LoadImage, HugeHeadersAreRefusedBeforeAnyPixelMemory) {
     EXPECT_LT(peakRssKb() - before, 64 * 1024) << "memory grew while refusing";
 }
 
-TEST(LoadImage, QtLimitCoversTheCanvasLimit) {
-    decodeImage(encoded(test::asymmetricImage(4, 4), "png"), kMargin);
-    if (qEnvironmentVariableIsSet("QT_IMAGEIO_MAXALLOC")) GTEST_SKIP() << "overridden";
-    EXPECT_GE(qint64(QImageReader::allocationLimit()) << 20, kMaxCanvasPixels * 4);
-}
-
 TEST(RenderMetafile, SizeIsClampedToTheCanvasLimitKeepingItsShape) {
     const MetafileRaster r =
         renderMetafile(test::quarterWmf(QSize(600, 400)), MetafileKind::Wmf, 10, 20000);
@@ -324,9 +318,10 @@ std::pair<QString, bool> runCli(const QString& file, const QByteArray& maxAlloc)
             QFileInfo::exists(out.filePath(base + QStringLiteral("-shadowed.bmp")))};
 }
 
-TEST(LoadImage, LargePhotoLoadsUnlessTheEnvironmentLowersQtsLimit) {
+TEST(LoadImage, LargePhotoLoadsWhateverQtsLimitSays) {
     QTemporaryDir dir;
-    // 6000 x 6000 decodes to 144 MB in Qt, above its default limit of 128 MB.
+    // 6000 x 6000 would decode to 144 MB in Qt, above its default limit of 128 MB; PNG is
+    // decoded by libpng, so neither that limit nor a lower one from the environment applies.
     QImage big(6000, 6000, QImage::Format_RGB32);
     big.fill(qRgb(10, 120, 200));
     const QString png = dir.filePath(QStringLiteral("big.png"));
@@ -335,12 +330,10 @@ TEST(LoadImage, LargePhotoLoadsUnlessTheEnvironmentLowersQtsLimit) {
     ASSERT_TRUE(writer.write(big));
     big = QImage();
 
-    const auto [unsetErr, unsetWritten] = runCli(png, {});
-    EXPECT_TRUE(unsetWritten) << unsetErr.toStdString();
-    const auto [lowErr, lowWritten] = runCli(png, "16");
-    EXPECT_FALSE(lowWritten);
-    EXPECT_TRUE(lowErr.contains(QStringLiteral("Invalid picture\n"))) << lowErr.toStdString();
-    EXPECT_TRUE(lowErr.contains(QStringLiteral("at line 134"))) << lowErr.toStdString();
+    for (const QByteArray& maxAlloc : {QByteArray(), QByteArray("16")}) {
+        const auto [err, written] = runCli(png, maxAlloc);
+        EXPECT_TRUE(written) << maxAlloc.constData() << ": " << err.toStdString();
+    }
 
     // A raised Qt limit does not lift the program's own.
     const QString huge =

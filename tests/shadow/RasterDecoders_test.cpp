@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// What the loader table cannot show of the PNG, TIFF and WebP decoders: what they hand on beside
+// the pixels, what refusing costs, and that libtiff's messages stay on their own thread and
+// never reach the terminal.
+#include "shadow/ImageLoader.h"
+
+#include "core/AppError.h"
+#include "support/PngFixtures.h"
+#include "support/TiffFixtures.h"
+#include "support/WebpFixtures.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace penumbrix {
+namespace {
+
+using namespace test;
+
+constexpr int kMargin = 3;
+
+// Bytes that look like nothing in particular, so a profile cut or shifted by one cannot pass.
+QByteArray pseudoRandom(qsizetype n, quint32 seed) {
+    QByteArray b(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = static_cast<char>((seed = seed * 1664525 + 1013904223) >> 24);
+    return b;
+}
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TiffPage smallTiff() {
+    TiffPage p;
+    p.size = QSize(5, 4);
+    p.sample = [](int x, int y, int c) { return c == 0 ? 50 * x : c == 1 ? 60 * y : 7; };
+    return p;
+}
+
+TiffPage lzwNoise() {
+    TiffPage p;
+    p.size = QSize(64, 48);
+    p.compression = 5;
+    p.sample = [](int x, int y, int c) {
+        return (x * 7919 + y * 104729 + c * 31) * 2654435761u >> 24;
+    };
+    return p;
+}
+
+// A libtiff-written LZW TIFF whose first strip holds bad codes.
+QByteArray badLzwTiff() {
+    QByteArray bytes = tiffOf(lzwNoise());
+    for (qsizetype i = 28; i < 68; ++i) bytes[i] = static_cast<char>(0xFF - (i & 0x0F));
+    return bytes;
+}
+
+TEST(RasterDecoders, ProfileAndExifArriveByteForByte) {
+    const QByteArray profile = pseudoRandom(3000, 1);
+    const QByteArray exif = exifWithLongOrientation(1);
+    PngPixels png;
+    png.size = QSize(3, 2);
+    png.sample = [](int x, int y, int c) { return x * 50 + y * 20 + c; };
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    TiffPage tiff = smallTiff();
+    tiff.iccProfile = profile;
+
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray exif;
+    } cases[] = {
+        // Some writers keep JPEG's "Exif\0\0" in the chunk; the block starts after it.
+        {"png",
+         pngOf(png, {pngIccChunk(profile)}, {pngChunk("eXIf", exifWithLongOrientation(1, true))}),
+         exif},
+        {"webp", webpWithChunks(webpOf(picture, true), exif, profile), exif},
+        // A TIFF's own EXIF is not extracted.
+        {"tiff", tiffOf(tiff), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadedImage loaded = decodeImage(c.file, kMargin);
+        EXPECT_EQ(loaded.meta.iccProfile, profile);
+        EXPECT_EQ(loaded.meta.exif, c.exif);
+    }
+    // Nothing carried over from the picture before.
+    EXPECT_TRUE(decodeImage(pngOf(png), kMargin).meta.iccProfile.isEmpty());
+}
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST(RasterDecoders, ADamagedChunkLengthIsRefusedWithoutTakingMemory) {
+    PngPixels p;
+    p.size = QSize(4, 4);
+    p.sample = [](int, int, int) { return 9; };
+    const long before = peakRssKb();
+    for (const char* type : {"tEXt", "iCCP", "eXIf", "zzZz"}) {
+        QByteArray chunk = pngChunk(type, QByteArray(40, 'x'));
+        chunk[0] = '\x7F';  // 2 GB, in a file of a few hundred bytes
+        EXPECT_EQ(errorOf([&] { decodeImage(pngOf(p, {chunk}), kMargin); }), 481) << type;
+    }
+    EXPECT_LT(peakRssKb() - before, 32 * 1024) << "memory grew while refusing";
+}
+
+TEST(RasterDecoders, LibtiffMessagesStayOnTheirThread) {
+    const QByteArray good = tiffOf(smallTiff());
+    const QByteArray bad = badLzwTiff();
+    ASSERT_EQ(errorOf([&] { decodeImage(bad, kMargin); }), 481);
+    std::atomic<bool> stop = false;
+    std::thread spoiler([&] {
+        while (!stop) errorOf([&] { decodeImage(bad, kMargin); });
+    });
+    int refused = 0;
+    for (int i = 0; i < 300; ++i)
+        if (errorOf([&] { decodeImage(good, kMargin); }) != 0) ++refused;
+    stop = true;
+    spoiler.join();
+    EXPECT_EQ(refused, 0) << "another thread's damage was taken for this one's";
+}
+
+TEST(RasterDecoders, LibtiffNeverWritesToTheTerminal) {
+    QTemporaryDir dir, out, config;
+    // Damage in the pixels, a cut file, and an orientation of 9 (libtiff complains about it
+    // while reading the directory, drops it and goes on, and so do we).
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("bad.tif"), badLzwTiff()},
+        {QStringLiteral("cut.tif"), tiffOf(lzwNoise()).left(900)},
+        {QStringLiteral("odd.tif"), tiffDirectoryFirst(
+                                        QSize(4, 3), [](int x, int, int) { return 60 * x; }, 9)}};
+    QStringList paths;
+    for (const auto& [name, bytes] : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        paths << f.fileName();
+    }
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    cli.setProcessEnvironment(env);
+    cli.start(
+        QStringLiteral(PENUMBRIX_BIN_DIR "/penumbrix-cli"),
+        QStringList{QStringLiteral("--width"), QStringLiteral("3"), QStringLiteral("--format"),
+                    QStringLiteral("bmp"), QStringLiteral("--output"), out.path()} +
+            paths);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    EXPECT_EQ(err.count(QStringLiteral("Invalid picture\n")), 2) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("at line 134")), 2) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("odd-shadowed.bmp"))));
+    for (const char* libtiffWords : {"LZW", "TIFF", "strip", "Decode", "Warning", "tag"})
+        EXPECT_FALSE(err.contains(QLatin1String(libtiffWords), Qt::CaseInsensitive))
+            << err.toStdString();
+}
+
+}  // namespace
+}  // namespace penumbrix
