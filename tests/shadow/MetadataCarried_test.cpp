@@ -7,6 +7,7 @@
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
 #include "support/MetaFixtures.h"
+#include "support/PngFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ struct Written {
 // Runs the one-file step on `input` with JPEG output and depth 4 and loads what it wrote.
 Written runJpeg(const QByteArray& input) {
     QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("photo.jpg"));
+    const QString in = dir.filePath(QStringLiteral("photo.in"));
     QFile f(in);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(input) == input.size());
     f.close();
@@ -65,6 +66,16 @@ QImage blocks(QSize size) {
             if (x < w && y >= h) img.setPixel(x, y, qRgb(0, 0, 220));
         }
     return img;
+}
+
+TEST(MetadataCarried, APngProfileReachesTheJpegByteForByte) {
+    const QByteArray profile = test::iccProfile();
+    test::PngPixels pixels;
+    pixels.size = QSize(10, 6);
+    pixels.sample = [](int x, int y, int c) { return (x * 25 + y * 40 + c * 60) % 256; };
+    const Written w = runJpeg(test::pngOf(pixels, {test::pngIccChunk(profile)}));
+    ASSERT_TRUE(w.outcome.ok) << w.outcome.error->description().toStdString();
+    EXPECT_EQ(w.output.meta.iccProfile, profile);
 }
 
 TEST(MetadataCarried, ATurnedPhoneFotoComesOutUprightWithItsCameraData) {
