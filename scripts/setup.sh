@@ -10,7 +10,7 @@ packages=(
     libturbojpeg0-dev libwmf-dev libemf2svg-dev libuemf-dev fonts-urw-base35
     libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev libx11-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-liberation xvfb xauth clang-format
+    fonts-liberation xvfb xauth clang-format parallel
 )
 
 missing=()

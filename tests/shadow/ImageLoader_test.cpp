@@ -339,15 +339,16 @@ TEST(LoadImage, LargePhotoLoadsUnlessTheEnvironmentLowersQtsLimit) {
     EXPECT_TRUE(unsetWritten) << unsetErr.toStdString();
     const auto [lowErr, lowWritten] = runCli(png, "16");
     EXPECT_FALSE(lowWritten);
-    EXPECT_TRUE(lowErr.contains(QStringLiteral("Invalid picture\n"))) << lowErr.toStdString();
-    EXPECT_TRUE(lowErr.contains(QStringLiteral("at line 134"))) << lowErr.toStdString();
+    EXPECT_TRUE(lowErr.contains(png + QStringLiteral(": Invalid picture (error 481)\n")))
+        << lowErr.toStdString();
 
     // A raised Qt limit does not lift the program's own.
     const QString huge =
         writeFile(dir, QStringLiteral("huge.png"), test::pngHeaderOnly(QSize(60000, 60000)));
     const auto [hugeErr, hugeWritten] = runCli(huge, "100000");
     EXPECT_FALSE(hugeWritten);
-    EXPECT_TRUE(hugeErr.contains(QStringLiteral("at line 134"))) << hugeErr.toStdString();
+    EXPECT_TRUE(hugeErr.contains(huge + QStringLiteral(": Invalid picture (error 481)\n")))
+        << hugeErr.toStdString();
 }
 
 }  // namespace
