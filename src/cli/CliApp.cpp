@@ -168,6 +168,27 @@ std::optional<QStringList> listedRows(const QCommandLineParser& parser, const Op
     return rows;
 }
 
+// The rows whose output file does not exist yet; `skipped` counts the others, which
+// `verbose` names.
+QStringList withoutDoneRows(const QStringList& rows, const QString& folder,
+                            const OutputFormat& format, bool verbose, CliConsole& console,
+                            int& skipped) {
+    QStringList kept;
+    for (const QString& row : rows) {
+        const QString out = outputPathFor(row, folder, format);
+        if (!QFileInfo(out).isFile()) {
+            kept << row;
+            continue;
+        }
+        ++skipped;
+        if (verbose)
+            console.line(QLatin1String(kCliPrefix) + displayPath(row) +
+                         QStringLiteral(": skipped, ") + displayPath(out) +
+                         QStringLiteral(" exists"));
+    }
+    return kept;
+}
+
 }  // namespace
 
 QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
@@ -251,22 +272,9 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
 
     QStringList rows = shardRows(*listed, *shard);
     int skipped = 0;
-    if (parser.isSet(o.skipExisting)) {
-        QStringList kept;
-        for (const QString& row : rows) {
-            const QString out = outputPathFor(row, folder, *chosen);
-            if (!QFileInfo(out).isFile()) {
-                kept << row;
-                continue;
-            }
-            ++skipped;
-            if (chatter == Chatter::Verbose)
-                console.line(QLatin1String(kCliPrefix) + displayPath(row) +
-                             QStringLiteral(": skipped, ") + displayPath(out) +
-                             QStringLiteral(" exists"));
-        }
-        rows = kept;
-    }
+    if (parser.isSet(o.skipExisting))
+        rows =
+            withoutDoneRows(rows, folder, *chosen, chatter == Chatter::Verbose, console, skipped);
 
     if (parser.isSet(o.list)) {
         // One write for the whole list: a large tree would otherwise cost a flush per row.

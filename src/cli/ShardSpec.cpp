@@ -29,10 +29,6 @@ std::optional<ShardSpec> parseShardSpec(QStringView text) {
     return ShardSpec{*k, *n};
 }
 
-bool inShard(qsizetype position, ShardSpec shard) {
-    return (position - 1) % shard.count + 1 == shard.index;
-}
-
 QStringList shardRows(const QStringList& rows, ShardSpec shard) {
     if (shard.count == 1) return rows;
     QStringList picked;

@@ -20,9 +20,6 @@ struct ShardSpec {
 // zero, K above N, numbers beyond int).
 std::optional<ShardSpec> parseShardSpec(QStringView text);
 
-// True when the row at `position` (counted from 1) belongs to `shard`.
-bool inShard(qsizetype position, ShardSpec shard);
-
 // The rows of `rows` that belong to `shard`, in their order.
 QStringList shardRows(const QStringList& rows, ShardSpec shard);
 

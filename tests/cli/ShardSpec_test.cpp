@@ -56,6 +56,7 @@ QStringList numbered(int n) {
     return rows;
 }
 
+// Row i belongs to shard ((i - 1) mod N) + 1.
 TEST(ShardSpec, RowsAreDealtRound) {
     const struct {
         int rows;
@@ -71,8 +72,6 @@ TEST(ShardSpec, RowsAreDealtRound) {
         const QStringList picked = shardRows(numbered(c.rows), c.shard);
         EXPECT_EQ(picked.join(u' '), QString::fromLatin1(c.picked))
             << c.rows << " rows, " << c.shard.index << "/" << c.shard.count;
-        for (const QString& row : picked)
-            EXPECT_TRUE(inShard(row.toInt(), c.shard)) << row.toStdString();
     }
 }
 
