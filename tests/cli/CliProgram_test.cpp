@@ -93,8 +93,8 @@ QByteArray pngOf(const QImage& image) {
     return bytes;
 }
 
-// A PNG whose image data no longer matches its checksum.
-QByteArray pngWithBadCrc() {
+// A PNG with a byte of its compressed image data flipped (its checksum no longer matches).
+QByteArray pngWithFlippedData() {
     QByteArray bytes = pngOf(test::asymmetricImage(9, 7));
     const qsizetype idat = bytes.indexOf("IDAT");
     bytes[idat + 6] = static_cast<char>(bytes[idat + 6] ^ 0x55);
@@ -117,7 +117,7 @@ QMap<QString, QByteArray> contents(const QString& folder) {
 
 // Damaged pictures are reported in our own words alone, whether or not the library beneath
 // has something to say about them.
-TEST(CliProgram, ADamagedPngPrintsNothingButOurReport) {
+TEST(CliProgram, ADamagedPngOrTiffPrintsNothingButOurReport) {
     Sandbox box;
     ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("out"))));
     const struct {
@@ -125,7 +125,9 @@ TEST(CliProgram, ADamagedPngPrintsNothingButOurReport) {
         QByteArray bytes;
     } cases[] = {
         {"cut.png", test::pngHeaderOnly({8, 8})},
-        {"crc.png", pngWithBadCrc()},
+        {"flipped.png", pngWithFlippedData()},
+        // A TIFF header pointing at a directory that is not there.
+        {"cut.tif", QByteArray("II*\0\x08\0\0\0\x05\0", 10)},
     };
     for (const auto& c : cases) {
         const QString file = box.path(QString::fromLatin1(c.name));
@@ -138,10 +140,12 @@ TEST(CliProgram, ADamagedPngPrintsNothingButOurReport) {
         EXPECT_EQ(quiet.out, QStringLiteral("Done.\n")) << c.name;
         const Ran plain =
             box.cli({QStringLiteral("--output"), box.path(QStringLiteral("out")), file});
-        ASSERT_EQ(plain.errLines().size(), 2) << c.name << plain.err.toStdString();
-        EXPECT_EQ(plain.errLines()[0], report);
-        EXPECT_TRUE(plain.errLines()[1].startsWith(
-            QStringLiteral("penumbrix-cli: 0 written, 1 reported, 0 skipped in ")));
+        const QStringList lines = plain.errLines();
+        EXPECT_EQ(lines.size(), 2) << c.name;
+        EXPECT_EQ(lines.value(0), report) << c.name;
+        EXPECT_TRUE(lines.value(1).startsWith(
+            QStringLiteral("penumbrix-cli: 0 written, 1 reported, 0 skipped in ")))
+            << c.name;
     }
     EXPECT_TRUE(QDir(box.path(QStringLiteral("out"))).isEmpty());
 }
