@@ -209,7 +209,7 @@ void MainWindow::setCustomPointer(const QCursor& cursor) {
 void MainWindow::startAdding() {
     const auto pass = m_gate.tryEnter();
     if (!pass) return;
-    runBatch(*this, *this, *this, *m_services.pump);
+    runBatch(*this, *this, *m_services.pump);
 }
 
 void MainWindow::addImageFiles() {
@@ -257,6 +257,8 @@ void MainWindow::done() {
     m_services.dialogs->showMessage(QString::fromLatin1(batchtext::kDone), QString(),
                                     MessageIcon::None);
 }
+
+void MainWindow::report(const BatchReport& report) { showReport(reportText(report)); }
 
 void MainWindow::showReport(const QString& text) {
     m_services.dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);

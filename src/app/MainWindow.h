@@ -103,6 +103,7 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void setProgressValue(double percent) override;
     void setProgressText(const QString& text) override;
     void done() override;
+    void report(const BatchReport& report) override;
     // ReportSink
     void showReport(const QString& text) override;
 

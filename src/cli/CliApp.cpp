@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
+#include "cli/CliConsole.h"
+#include "cli/CliRun.h"
+#include "cli/LibraryMessages.h"
+#include "cli/PathList.h"
+#include "cli/ProgressLine.h"
+#include "cli/ShardSpec.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "core/SettingsStore.h"
@@ -13,6 +19,10 @@
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace penumbrix {
 
@@ -42,73 +52,142 @@ QString desktopFolder(const DesktopLocator& desktop) {
     }
 }
 
-// Reports of the folder scan, printed as they come.
-class StderrReports : public ReportSink {
+// Failures of the folder scan, one line each naming the tree given on the command line.
+class ScanReports : public ReportSink {
   public:
-    explicit StderrReports(std::FILE* err) : m_err(err) {}
+    explicit ScanReports(CliConsole& console) : m_console(console) {}
+    void setTree(const QString& tree) { m_tree = tree; }
+    void reportFailure(const AppError& error, const QString&, int) override {
+        ++m_count;
+        m_console.line(reportLine(m_tree, error));
+    }
+    // A report that comes as text alone keeps its first line, the description.
     void showReport(const QString& text) override {
         ++m_count;
-        print(m_err, withLineFeeds(text) + QLatin1Char('\n'));
+        const QString first = withLineFeeds(text).section(QLatin1Char('\n'), 0, 0);
+        m_console.line(QLatin1String(kCliPrefix) + displayPath(m_tree) + QStringLiteral(": ") +
+                       displayPath(first));
     }
     int count() const { return m_count; }
 
   private:
-    std::FILE* m_err;
+    CliConsole& m_console;
+    QString m_tree;
     int m_count = 0;
 };
 
-class CliRun : public BatchInputs, public BatchObserver, public ReportSink {
-  public:
-    CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows,
-           std::FILE* out, std::FILE* err, bool progress)
-        : m_width(std::move(width)),
-          m_folder(std::move(folder)),
-          m_format(format),
-          m_rows(std::move(rows)),
-          m_out(out),
-          m_err(err),
-          m_progress(progress) {}
+// The options, their help texts and what was given.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+    QCommandLineOption width{QStringLiteral("width"),
+                             QStringLiteral("Shadow width, %1 to %2 (default: stored, else %3).")
+                                 .arg(setting::ShadowWidth.lowest)
+                                 .arg(setting::ShadowWidth.highest)
+                                 .arg(QLatin1String(setting::ShadowWidth.defaultText)),
+                             QStringLiteral("TEXT")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QStringLiteral("Output format: bmp or jpg (default: stored, else jpg)."),
+        QStringLiteral("bmp|jpg")};
+    QCommandLineOption output{QStringLiteral("output"),
+                              QStringLiteral("Output folder (default: stored, else the desktop)."),
+                              QStringLiteral("DIR")};
+    QCommandLineOption ext{
+        QStringLiteral("ext"),
+        QStringLiteral("Expand folders to files named *.EXT (default: every file)."),
+        QStringLiteral("EXT")};
+    QCommandLineOption filesFrom{
+        QStringLiteral("files-from"),
+        QStringLiteral("Read more paths from FILE, one a line (-: standard input); they are "
+                       "listed after the PATHs, a folder as its tree."),
+        QStringLiteral("FILE")};
+    QCommandLineOption null{
+        {QStringLiteral("0"), QStringLiteral("null")},
+        QStringLiteral("With --files-from: paths end with a NUL byte, as find -print0 writes "
+                       "them.")};
+    QCommandLineOption shard{
+        QStringLiteral("shard"),
+        QStringLiteral("Process only rows K, K+N, K+2N, ... of the whole list (1 <= K <= N)."),
+        QStringLiteral("K/N")};
+    QCommandLineOption skipExisting{
+        QStringLiteral("skip-existing"),
+        QStringLiteral("Leave out rows whose output file already exists.")};
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("Print the files that would be processed and exit.")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+                             QStringLiteral("No progress line and no summary; reports and check "
+                                            "messages still print.")};
+    QCommandLineOption verbose{
+        QStringLiteral("verbose"),
+        QStringLiteral("A line per file, and the messages of the libraries beneath.")};
 
-    QString widthText() const override { return m_width; }
-    QString outputFolderText() const override { return m_folder; }
-    const OutputFormat& outputFormat() const override { return m_format; }
-    int rowCount() const override { return static_cast<int>(m_rows.size()); }
-    QString rowText(int row) const override { return m_rows.value(row - 1); }
-
-    void checkFailed(const QString& message) override {
-        m_checkFailed = true;
-        print(m_err, message + QLatin1Char('\n'));
+    void addTo(QCommandLineParser& parser) const {
+        parser.addOptions({help, version, width, format, output, ext, filesFrom, null, shard,
+                           skipExisting, list, quiet, verbose});
     }
-    void setBusy(bool) override {}
-    void setProgressValue(double percent) override { m_percent = percent; }
-    void setProgressText(const QString& text) override {
-        if (m_progress && text != QLatin1String(batchtext::kIdleProgress))
-            print(m_err,
-                  QStringLiteral("[%1%] ").arg(qRound(m_percent), 3) + text + QLatin1Char('\n'));
-    }
-    void done() override {
-        print(m_out, QString::fromLatin1(batchtext::kDone) + QLatin1Char('\n'));
-    }
-    void showReport(const QString& text) override {
-        ++m_reports;
-        print(m_err, withLineFeeds(text) + QLatin1Char('\n'));
-    }
-
-    bool checkFailedFlag() const { return m_checkFailed; }
-    int reports() const { return m_reports; }
-
-  private:
-    QString m_width;
-    QString m_folder;
-    const OutputFormat& m_format;
-    QStringList m_rows;
-    std::FILE* m_out;
-    std::FILE* m_err;
-    bool m_progress;
-    double m_percent = 0;
-    bool m_checkFailed = false;
-    int m_reports = 0;
 };
+
+// Qt's help text names the program by the path it was started with.
+QString helpText(const QCommandLineParser& parser) {
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: penumbrix-cli [options] PATH...") +
+           text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+// Bad arguments: the problem, then where to look.
+int usageError(std::FILE* err, const QString& problem) {
+    print(err, QLatin1String(kCliPrefix) + problem +
+                   QStringLiteral("\nTry 'penumbrix-cli --help' for more information.\n"));
+    return cliexit::kUsage;
+}
+
+// The rows of the command line's paths, then of each --files-from list, folders expanded.
+// Returns nothing (after reporting it) when a list cannot be read.
+std::optional<QStringList> listedRows(const QCommandLineParser& parser, const Options& o,
+                                      const CliStreams& streams, CliConsole& console,
+                                      ScanReports& scan, const FileAttributeSource& files) {
+    QStringList paths = parser.positionalArguments();
+    for (const QString& file : parser.values(o.filesFrom)) {
+        try {
+            paths << splitPathList(readPathListFile(file, streams.in),
+                                   parser.isSet(o.null) ? '\0' : '\n');
+        } catch (const AppError& e) {
+            console.line(reportLine(file, e));
+            return std::nullopt;
+        }
+    }
+    QStringList rows;
+    const QString extension = parser.value(o.ext);
+    for (const QString& path : paths) {
+        scan.setTree(path);
+        rows << rowsForPath(path, extension, scan, files);
+    }
+    return rows;
+}
+
+// The rows whose output file does not exist yet; `skipped` counts the others, which
+// `verbose` names.
+QStringList withoutDoneRows(const QStringList& rows, const QString& folder,
+                            const OutputFormat& format, bool verbose, CliConsole& console,
+                            int& skipped) {
+    QStringList kept;
+    for (const QString& row : rows) {
+        const QString out = outputPathFor(row, folder, format);
+        if (!QFileInfo(out).isFile()) {
+            kept << row;
+            continue;
+        }
+        ++skipped;
+        if (verbose)
+            console.line(QLatin1String(kCliPrefix) + displayPath(row) +
+                         QStringLiteral(": skipped, ") + displayPath(out) +
+                         QStringLiteral(" exists"));
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -123,92 +202,105 @@ QStringList rowsForPath(const QString& path, const QString& extension, ReportSin
     return list.rows();
 }
 
-int runCli(const QStringList& args, const Services& services, std::FILE* out, std::FILE* err,
-           bool progressToTerminal) {
+int runCli(const QStringList& args, const Services& services, const CliStreams& streams) {
+    QElapsedTimer clock;
+    clock.start();
     const SettingsStore& settings = *services.settings;
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Adds a soft grey drop shadow to images, as the Penumbrix window does."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption width(
-        QStringLiteral("width"),
-        QStringLiteral("Shadow width, %1 to %2 (default: stored, else %3).")
-            .arg(setting::ShadowWidth.lowest)
-            .arg(setting::ShadowWidth.highest)
-            .arg(QLatin1String(setting::ShadowWidth.defaultText)),
-        QStringLiteral("TEXT"));
-    const QCommandLineOption format(
-        QStringLiteral("format"),
-        QStringLiteral("Output format: bmp or jpg (default: stored, else jpg)."),
-        QStringLiteral("bmp|jpg"));
-    const QCommandLineOption output(
-        QStringLiteral("output"),
-        QStringLiteral("Output folder (default: stored, else the desktop)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption ext(
-        QStringLiteral("ext"),
-        QStringLiteral("Expand folders to files named *.EXT (default: every file)."),
-        QStringLiteral("EXT"));
-    const QCommandLineOption list(
-        QStringLiteral("list"),
-        QStringLiteral("Print the files that would be processed and exit."));
-    parser.addOptions({help, version, width, format, output, ext, list});
+    const Options o;
+    o.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Image files and folders to process."),
                                  QStringLiteral("PATH..."));
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("penumbrix-cli"));
-    if (!parser.parse(argv)) {
-        print(err, QStringLiteral("penumbrix-cli: ") + parser.errorText() + QLatin1Char('\n'));
-        return cliexit::kUsage;
-    }
-    if (parser.isSet(help)) {
-        print(out, parser.helpText());
+    if (!parser.parse(argv)) return usageError(streams.err, parser.errorText());
+    if (parser.isSet(o.help)) {
+        print(streams.out, helpText(parser));
         return cliexit::kOk;
     }
-    if (parser.isSet(version)) {
-        print(out, QStringLiteral("penumbrix-cli ") + QStringLiteral(PENUMBRIX_VERSION) +
-                       QLatin1Char('\n'));
+    if (parser.isSet(o.version)) {
+        print(streams.out, QStringLiteral("penumbrix-cli ") + QStringLiteral(PENUMBRIX_VERSION) +
+                               QLatin1Char('\n'));
         return cliexit::kOk;
     }
-
+    if (parser.isSet(o.quiet) && parser.isSet(o.verbose))
+        return usageError(streams.err, QStringLiteral("--quiet and --verbose exclude each other"));
+    if (parser.isSet(o.null) && !parser.isSet(o.filesFrom))
+        return usageError(streams.err, QStringLiteral("--null needs --files-from"));
+    std::optional<ShardSpec> shard = ShardSpec{};
+    if (parser.isSet(o.shard)) {
+        shard = parseShardSpec(parser.value(o.shard));
+        if (!shard)
+            return usageError(streams.err,
+                              QStringLiteral("--shard takes K/N, whole numbers with 1 <= K <= N"));
+    }
     const OutputFormat* chosen =
         &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
-    if (parser.isSet(format)) {
-        chosen = outputFormatNamed(parser.value(format));
-        if (!chosen) {
-            print(err, QStringLiteral("penumbrix-cli: --format takes bmp or jpg\n"));
-            return cliexit::kUsage;
-        }
+    if (parser.isSet(o.format)) {
+        chosen = outputFormatNamed(parser.value(o.format));
+        if (!chosen) return usageError(streams.err, QStringLiteral("--format takes bmp or jpg"));
+    }
+    if (parser.positionalArguments().isEmpty() && !parser.isSet(o.filesFrom)) {
+        print(streams.err, helpText(parser).section(QLatin1Char('\n'), 0, 0) +
+                               QStringLiteral("\nTry 'penumbrix-cli --help' for more "
+                                              "information.\n"));
+        return cliexit::kUsage;
     }
     const QString widthText =
-        parser.isSet(width) ? parser.value(width) : readSetting(settings, setting::ShadowWidth);
-    const QString folder = parser.isSet(output) ? parser.value(output)
-                                                : readSetting(settings, setting::OutputFolder,
-                                                              desktopFolder(*services.desktop));
+        parser.isSet(o.width) ? parser.value(o.width) : readSetting(settings, setting::ShadowWidth);
+    const QString folder = parser.isSet(o.output) ? parser.value(o.output)
+                                                  : readSetting(settings, setting::OutputFolder,
+                                                                desktopFolder(*services.desktop));
 
-    StderrReports scanReports(err);
-    QStringList rows;
-    for (const QString& path : parser.positionalArguments())
-        rows << rowsForPath(path, parser.value(ext), scanReports, *services.files);
+    const Chatter chatter = parser.isSet(o.quiet)     ? Chatter::Quiet
+                            : parser.isSet(o.verbose) ? Chatter::Verbose
+                                                      : Chatter::Normal;
+    CliConsole console(streams.err, streams.errIsTerminal);
+    std::optional<LibraryMessages> libraryMessages;
+    if (chatter == Chatter::Verbose)
+        libraryMessages.emplace(
+            [&console](const QString& m) { console.line(QLatin1String(kCliPrefix) + m); });
 
-    if (parser.isSet(list)) {
+    ScanReports scan(console);
+    const std::optional<QStringList> listed =
+        listedRows(parser, o, streams, console, scan, *services.files);
+    if (!listed) return cliexit::kUsage;
+
+    QStringList rows = shardRows(*listed, *shard);
+    int skipped = 0;
+    if (parser.isSet(o.skipExisting))
+        rows =
+            withoutDoneRows(rows, folder, *chosen, chatter == Chatter::Verbose, console, skipped);
+
+    if (parser.isSet(o.list)) {
         // One write for the whole list: a large tree would otherwise cost a flush per row.
         QString text;
         for (const QString& r : rows) text += r + QLatin1Char('\n');
-        print(out, text);
-        return scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
+        print(streams.out, text);
+        return scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
 
-    CliRun run(widthText, folder, *chosen, rows, out, err, progressToTerminal);
-    NullEventPump pump;
-    runBatch(run, run, run, pump);
-    if (run.checkFailedFlag()) return cliexit::kUsage;
-    return run.reports() + scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
+    const int columns = streams.columns > 0 ? streams.columns : terminalColumns(streams.err);
+    CliRun run(widthText, folder, *chosen, rows, static_cast<int>(listed->size()), console,
+               streams.out, chatter, columns);
+    if (!run.run()) return cliexit::kUsage;
+    if (chatter != Chatter::Quiet)
+        console.line(QLatin1String(kCliPrefix) +
+                     QStringLiteral("%1 written, %2 reported, %3 skipped in %4")
+                         .arg(run.written())
+                         .arg(run.reportedFiles() + scan.count())
+                         .arg(skipped)
+                         .arg(durationText(static_cast<double>(clock.nsecsElapsed()) / 1e9)));
+    return run.reports() + scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
+}
+
+int runCli(const QStringList& args, const Services& services, std::FILE* out, std::FILE* err,
+           bool progressToTerminal) {
+    return runCli(args, services, CliStreams{stdin, out, err, progressToTerminal, 0});
 }
 
 }  // namespace penumbrix

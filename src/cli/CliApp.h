@@ -18,9 +18,22 @@ inline constexpr int kReported = 1;  // the run finished, with at least one repo
 inline constexpr int kUsage = 2;     // a check failed or the arguments were wrong
 }  // namespace cliexit
 
+// The streams penumbrix-cli talks through.
+struct CliStreams {
+    std::FILE* in = stdin;  // read by --files-from -
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool errIsTerminal = false;  // the progress line is drawn on err
+    int columns = 0;             // the terminal's width; 0 asks the terminal behind err
+};
+
 // Runs the command line: `args` without the program name. Reads defaults from the settings
-// store (never writes) and the desktop folder of `services`. `progressToTerminal`: print a
-// line per file on `err`.
+// store (never writes) and the desktop folder of `services`. Reports, check messages, the
+// progress line and the summary go to `streams.err`, "Done." and --list to `streams.out`.
+// Returns a cliexit status.
+int runCli(const QStringList& args, const Services& services, const CliStreams& streams);
+
+// The same with standard input; `progressToTerminal`: `err` is a terminal.
 int runCli(const QStringList& args, const Services& services, std::FILE* out, std::FILE* err,
            bool progressToTerminal);
 

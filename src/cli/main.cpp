@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
+#include "cli/LibraryMessages.h"
 #include "platform/SystemServices.h"
 #include "shadow/DecoderSetup.h"
 
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // Before the decoders' set-up, which passes on what it does not keep to this handler.
+    penumbrix::installLibraryMessageHandler();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("penumbrix-cli"));
     penumbrix::installDecoderSetup();

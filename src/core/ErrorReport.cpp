@@ -17,23 +17,29 @@ QString formatReport(const QString& description, const QString& location, int la
            QLatin1String(kSupportEmail);
 }
 
-void GuardedProcedure::report(const AppError& error, int label) {
-    ++m_reports;
-    m_sink.showReport(formatReport(error.description(), m_location, label));
+void ReportSink::reportFailure(const AppError& error, const QString& location, int label) {
+    showReport(formatReport(error.description(), location, label));
 }
 
-void GuardedProcedure::reportCurrent(int label) {
+AppError failureInFlight() {
     try {
         throw;
     } catch (const AppError& e) {
-        report(e, label);
+        return e;
     } catch (const std::bad_alloc&) {
-        report(AppError(err::kOutOfMemory), label);
+        return AppError(err::kOutOfMemory);
     } catch (const std::exception& e) {
-        report(AppError(err::kInvalidCall, QString::fromUtf8(e.what())), label);
+        return AppError(err::kInvalidCall, QString::fromUtf8(e.what()));
     } catch (...) {
-        report(AppError(err::kInvalidCall), label);
+        return AppError(err::kInvalidCall);
     }
 }
+
+void GuardedProcedure::report(const AppError& error, int label) {
+    ++m_reports;
+    m_sink.reportFailure(error, m_location, label);
+}
+
+void GuardedProcedure::reportCurrent(int label) { report(failureInFlight(), label); }
 
 }  // namespace penumbrix

@@ -17,6 +17,9 @@ class ReportSink {
     virtual ~ReportSink() = default;
     // Shows one report (text as built by formatReport) and returns when the user has seen it.
     virtual void showReport(const QString& text) = 0;
+    // One failure of a guarded step. By default shown through showReport as formatReport builds
+    // it; a sink that shows failures in a form of its own overrides this.
+    virtual void reportFailure(const AppError& error, const QString& location, int label);
 };
 
 inline constexpr char kSupportEmail[] = "support@penumbrix.example";
@@ -40,6 +43,10 @@ QString withLineFeeds(const QString& text);
 
 // The report text: description, CR LF, location, "at line ", label, CR CR, the e-mail sentence.
 QString formatReport(const QString& description, const QString& location, int label);
+
+// The failure being handled, as the catalogue names it: an AppError as it is, running out of
+// memory as 7, anything else as 5. Only inside a catch block.
+AppError failureInFlight();
 
 // Report-and-continue: each step runs under its line label; a failure is reported
 // and the procedure goes on with the next step.

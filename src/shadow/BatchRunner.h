@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/AppError.h"
 #include "shadow/BatchConfig.h"
 #include "shadow/FileStep.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -11,8 +13,6 @@
 namespace penumbrix {
 
 class EventPump;
-class GuardedProcedure;
-class ReportSink;
 
 // Messages and texts of the run.
 namespace batchtext {
@@ -26,7 +26,30 @@ inline constexpr char kProcessing[] = "Processing: ";
 QString outOfRange();
 }  // namespace batchtext
 
-// How the run shows itself: the window and the command line are two observers.
+// A failed step of the run, reported and passed over, with the row it concerns.
+struct BatchReport {
+    int row = 0;   // 1-based; 0 for the steps before the first row and after the last
+    QString path;  // the row's text as its dispatch read it; "" for row 0 or an unread row
+    AppError error;
+    int label = 0;       // the failing step's line label (shadow/BatchLabels.h)
+    QString outputPath;  // the output's name when writing it failed; "" otherwise
+};
+
+// The report as the window shows it: formatReport with the run's location text and the label.
+QString reportText(const BatchReport& report);
+
+// A row whose work is over.
+struct FileCompletion {
+    int row = 0;  // 1-based
+    QString path;
+    QString outputPath;    // the output's name; "" when it could not be formed
+    bool written = false;  // the output file was written
+    QSize pictureSize;     // the loaded picture in pixels; empty when it did not load
+};
+
+// How the run shows itself: the window and the command line are two observers. Rows are
+// dispatched and completed in list order (even when files are processed side by side), so
+// every call arrives in list order too.
 class BatchObserver {
   public:
     virtual ~BatchObserver() = default;
@@ -38,7 +61,16 @@ class BatchObserver {
     virtual void setProgressText(const QString& text) = 0;
     // The closing "Done." message.
     virtual void done() = 0;
+    // A failed step; the run goes on with the next one. A row's reports arrive after its
+    // dispatch began and before its completion.
+    virtual void report(const BatchReport& report) = 0;
+    // Row `file.row` is over, after its reports. A failure it throws is reported under label
+    // 168, the step after the file. Does nothing unless overridden.
+    virtual void fileCompleted(const FileCompletion& file) { static_cast<void>(file); }
 };
+
+// The four checks, in order: the message of the first that fails; nothing when all pass.
+std::optional<QString> failedCheck(const BatchInputs& inputs);
 
 // The "Start Adding" command. It owns the order of the rows, the progress, the sequence of the
 // failure reports and their line labels (shadow/BatchLabels.h); the one-file step does the
@@ -46,11 +78,12 @@ class BatchObserver {
 //   dispatch  - progress value and text, events let through, the row's choices read
 //               (snapshotConfig), its job formed: on the calling thread, in list order;
 //   process   - processFile, which touches nothing shared;
-//   complete  - the row's reports, events let through: on the calling thread, in list order.
+//   complete  - the row's reports and its completion, events let through: on the calling
+//               thread, in list order.
+// Every failure goes to the observer's report, with the row it concerns.
 class BatchRunner {
   public:
-    BatchRunner(const BatchInputs& inputs, BatchObserver& observer, ReportSink& reports,
-                EventPump& pump);
+    BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump);
 
     // The four checks; then every row present at the start, in order; then the closing steps,
     // which always run. Failures are reported and the run goes on. Never throws.
@@ -64,20 +97,21 @@ class BatchRunner {
         std::optional<AppError> depthError;
     };
 
+    // Report-and-continue for the steps of one row (or of none).
+    class Steps;
+
     bool checksPass();
-    Dispatched dispatch(int row, int rowCount, GuardedProcedure& proc);
-    void complete(const Dispatched& file, const FileOutcome& outcome, GuardedProcedure& proc);
-    void close(GuardedProcedure& proc);
+    Dispatched dispatch(int row, int rowCount);
+    void complete(const Dispatched& file, const FileOutcome& outcome);
+    void close();
 
     const BatchInputs& m_inputs;
     BatchObserver& m_observer;
-    ReportSink& m_reports;
     EventPump& m_pump;
     Workspace m_workspace;
 };
 
 // BatchRunner(...).run().
-void runBatch(const BatchInputs& inputs, BatchObserver& observer, ReportSink& reports,
-              EventPump& pump);
+void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump);
 
 }  // namespace penumbrix

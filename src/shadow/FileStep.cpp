@@ -7,7 +7,9 @@ namespace penumbrix {
 
 namespace {
 
-FileOutcome failed(FileStage stage, AppError error) { return {false, stage, std::move(error)}; }
+FileOutcome failed(FileStage stage, AppError error, QSize picture = {}) {
+    return {false, stage, std::move(error), picture};
+}
 
 }  // namespace
 
@@ -21,16 +23,17 @@ FileOutcome processFile(const FileJob& job, Workspace& workspace) {
     } catch (const std::bad_alloc&) {
         return failed(FileStage::Load, AppError(err::kOutOfMemory));
     }
+    const QSize picture = loader.canvas().imageSize();
     QImage canvas = loader.canvas().view();
     paintShadowBands(canvas, e);
     try {
         job.format->save(canvas, loader.meta(), job.outputPath);
     } catch (const AppError& error) {
-        return failed(FileStage::Write, error);
+        return failed(FileStage::Write, error, picture);
     } catch (const std::bad_alloc&) {
-        return failed(FileStage::Write, AppError(err::kOutOfMemory));
+        return failed(FileStage::Write, AppError(err::kOutOfMemory), picture);
     }
-    return {};
+    return {true, FileStage::Load, std::nullopt, picture};
 }
 
 FileOutcome processFile(const FileJob& job) {

@@ -5,6 +5,7 @@
 #include "shadow/ImageLoader.h"
 #include "shadow/OutputFormat.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,7 @@ struct FileOutcome {
     bool ok = true;
     FileStage failedStage = FileStage::Load;
     std::optional<AppError> error;
+    QSize pictureSize;  // the loaded picture in pixels; empty when the load failed
 };
 
 // What one worker keeps from file to file.

@@ -15,7 +15,7 @@
 namespace penumbrix {
 namespace {
 
-struct Recorder : BatchInputs, BatchObserver, ReportSink {
+struct Recorder : BatchInputs, BatchObserver {
     QString width = QStringLiteral("30");
     QString folder;
     bool bmp = false;
@@ -34,7 +34,7 @@ struct Recorder : BatchInputs, BatchObserver, ReportSink {
     void setProgressValue(double) override {}
     void setProgressText(const QString& text) override { progress << text; }
     void done() override { finished = true; }
-    void showReport(const QString& text) override { reports << text; }
+    void report(const BatchReport& r) override { reports << reportText(r); }
 };
 
 TEST(ProcessFile, JpegOutputMeasuresTheImagePlusTheDepthAndMatchesTheRender) {
@@ -69,7 +69,7 @@ TEST(RunBatch, AFailedJpegSaveIsReportedAtLine166AndTheRunGoesOn) {
     r.folder = out;
     r.rows = {in + QStringLiteral("/a.png"), in + QStringLiteral("/b.png")};
     NullEventPump pump;
-    runBatch(r, r, r, pump);
+    runBatch(r, r, pump);
 
     ASSERT_EQ(r.reports.size(), 1);
     EXPECT_EQ(r.reports[0], formatReport(QStringLiteral("Cannot save the image. GDI+ Error:7"),

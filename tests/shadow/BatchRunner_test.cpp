@@ -49,7 +49,7 @@ class BatchRunTest : public ::testing::Test {
         EXPECT_TRUE(img.save(path, format));
         return path;
     }
-    void run() { runBatch(inputs, rec, rec, pump); }
+    void run() { runBatch(inputs, rec, pump); }
     QString outPath(const QString& name) const { return m_out.filePath(name); }
 
     QTemporaryDir m_in, m_out;
@@ -82,14 +82,14 @@ TEST_F(BatchRunTest, ChecksComeInOrderAndEndTheCommand) {
         in.folder = c.folderExists ? m_out.path() : missing;
         for (int i = 0; i < c.rows; ++i) in.rows << QStringLiteral("/nonexistent.png");
         Recorder r;
-        runBatch(in, r, r, pump);
+        runBatch(in, r, pump);
         EXPECT_EQ(r.log, QStringList{QStringLiteral("check: ") + QString::fromUtf8(c.message)})
             << c.width;
     }
     Inputs emptyFolder;
     emptyFolder.folder = QString();
     Recorder r;
-    runBatch(emptyFolder, r, r, pump);
+    runBatch(emptyFolder, r, pump);
     EXPECT_EQ(
         r.log,
         QStringList{QStringLiteral("check: Folder does not exist. Please select another folder.")});
@@ -102,7 +102,7 @@ TEST_F(BatchRunTest, ProgressValuesAndClosingSteps) {
         for (int i = 0; i < n; ++i)
             in.rows << writeInput(QStringLiteral("p%1.png").arg(i), asymmetricImage(5, 4));
         Recorder r;
-        runBatch(in, r, r, pump);
+        runBatch(in, r, pump);
         QList<double> expected;
         for (int i = 1; i <= n; ++i) expected << 100.0 * i / n;
         expected << 0;
@@ -150,7 +150,7 @@ TEST_F(BatchRunTest, WidthIsRoundedTiesToEvenAndCapped) {
         inputs.rows = {path};
         inputs.width = QString::fromUtf8(c.width);
         Recorder r;
-        runBatch(inputs, r, r, pump);
+        runBatch(inputs, r, pump);
         const QImage written(outPath(QStringLiteral("w-shadowed.bmp")), "BMP");
         EXPECT_EQ(written.size(), QSize(12 + c.grow, 12 + c.grow)) << c.width;
     }
@@ -182,6 +182,87 @@ TEST_F(BatchRunTest, UnloadableFileIsReportedAtLine134AndTheRunGoesOn) {
     // Nothing is written under the name of a row that could not be loaded.
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(rec.log.back(), QStringLiteral("Done."));
+}
+
+TEST_F(BatchRunTest, ReportsAndCompletionsNameTheirRowInListOrder) {
+    const QString good = writeInput(QStringLiteral("a.png"), asymmetricImage(7, 5));
+    const QString missing = m_in.filePath(QStringLiteral("missing.png"));
+    const QString blocked = writeInput(QStringLiteral("b.png"), asymmetricImage(4, 9));
+    // A folder occupies the third row's output name, so its write fails after a good load.
+    ASSERT_TRUE(QDir(m_out.path()).mkdir(QStringLiteral("b-shadowed.bmp")));
+    inputs.rows = {good, missing, blocked};
+    run();
+
+    ASSERT_EQ(rec.given.size(), 2);
+    const struct {
+        int row;
+        QString path;
+        int error;
+        int label;
+    } reports[] = {{2, missing, err::kFileNotFound, 134}, {3, blocked, err::kPathFileAccess, 164}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rec.given[i].row, reports[i].row);
+        EXPECT_EQ(rec.given[i].path, reports[i].path);
+        EXPECT_EQ(rec.given[i].error.number(), reports[i].error) << i;
+        EXPECT_EQ(rec.given[i].label, reports[i].label);
+    }
+    EXPECT_TRUE(rec.given[0].outputPath.isEmpty());
+    EXPECT_EQ(QDir::cleanPath(rec.given[1].outputPath), outPath(QStringLiteral("b-shadowed.bmp")));
+
+    const struct {
+        QString path;
+        QString output;
+        bool written;
+        QSize picture;
+    } completions[] = {
+        {good, outPath(QStringLiteral("a-shadowed.bmp")), true, QSize(7, 5)},
+        {missing, outPath(QStringLiteral("missing-shadowed.bmp")), false, QSize()},
+        {blocked, outPath(QStringLiteral("b-shadowed.bmp")), false, QSize(4, 9)},
+    };
+    ASSERT_EQ(rec.completions.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const FileCompletion& c = rec.completions[i];
+        EXPECT_EQ(c.row, i + 1);
+        EXPECT_EQ(c.path, completions[i].path);
+        EXPECT_EQ(QDir::cleanPath(c.outputPath), completions[i].output);
+        EXPECT_EQ(c.written, completions[i].written) << i;
+        EXPECT_EQ(c.pictureSize, completions[i].picture) << i;
+    }
+}
+
+// Failures of the observer itself: before and after the rows they concern no row; a failed
+// completion counts as the step after the file.
+TEST_F(BatchRunTest, ObserverFailuresAreReportedWithTheirRow) {
+    struct Failing : Recorder {
+        void setBusy(bool b) override {
+            Recorder::setBusy(b);
+            throw AppError(err::kInvalidCall);
+        }
+        void fileCompleted(const FileCompletion& file) override {
+            Recorder::fileCompleted(file);
+            throw AppError(err::kOverflow);
+        }
+    } failing;
+    const QString a = writeInput(QStringLiteral("a.png"), asymmetricImage(5, 5));
+    inputs.rows = {a};
+    runBatch(inputs, failing, pump);
+    const struct {
+        int row;
+        QString path;
+        int error;
+        int label;
+    } expected[] = {{0, {}, err::kInvalidCall, 108},
+                    {1, a, err::kOverflow, 168},
+                    {0, {}, err::kInvalidCall, 178}};
+    ASSERT_EQ(failing.given.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(failing.given[i].row, expected[i].row) << i;
+        EXPECT_EQ(failing.given[i].path, expected[i].path) << i;
+        EXPECT_EQ(failing.given[i].error.number(), expected[i].error) << i;
+        EXPECT_EQ(failing.given[i].label, expected[i].label) << i;
+    }
+    EXPECT_EQ(failing.log.back(), QStringLiteral("Done."));
+    EXPECT_TRUE(QFile::exists(outPath(QStringLiteral("a-shadowed.bmp"))));
 }
 
 TEST_F(BatchRunTest, ChoicesAreReadAfreshForEachFile) {

@@ -340,7 +340,8 @@ TEST(LoadImage, LargePhotoLoadsWhateverQtsLimitSays) {
         writeFile(dir, QStringLiteral("huge.png"), test::pngHeaderOnly(QSize(60000, 60000)));
     const auto [hugeErr, hugeWritten] = runCli(huge, "100000");
     EXPECT_FALSE(hugeWritten);
-    EXPECT_TRUE(hugeErr.contains(QStringLiteral("at line 134"))) << hugeErr.toStdString();
+    EXPECT_TRUE(hugeErr.contains(huge + QStringLiteral(": Invalid picture (error 481)\n")))
+        << hugeErr.toStdString();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_P(LoaderCaseTest, LoadsOrIsRefusedAtLine134WithNothingWritten) {
     }
     BatchRecorder recorder;
     CountingPump pump;
-    runBatch(row, recorder, recorder, pump);
+    runBatch(row, recorder, pump);
     const QStringList written = QDir(row.folder).entryList(QDir::Files | QDir::Hidden);
 
     if (c.error != 0) {

@@ -31,16 +31,23 @@ class RecordingReports : public ReportSink {
     QStringList reports;
 };
 
-// Records what a run shows, in order, as one log of lines; progress values apart.
-struct BatchRecorder : BatchObserver, ReportSink {
+// Records what a run shows, in order, as one log of lines (a report as the window's text);
+// progress values, the reports as given and the completions apart.
+struct BatchRecorder : BatchObserver {
     QStringList log;
     QList<double> values;
+    QList<BatchReport> given;
+    QList<FileCompletion> completions;
     void checkFailed(const QString& m) override { log << QStringLiteral("check: ") + m; }
     void setBusy(bool b) override { log << (b ? QStringLiteral("busy") : QStringLiteral("idle")); }
     void setProgressValue(double p) override { values << p; }
     void setProgressText(const QString& t) override { log << QStringLiteral("text: ") + t; }
     void done() override { log << QStringLiteral("Done."); }
-    void showReport(const QString& text) override { log << QStringLiteral("report: ") + text; }
+    void report(const BatchReport& r) override {
+        given << r;
+        log << QStringLiteral("report: ") + reportText(r);
+    }
+    void fileCompleted(const FileCompletion& file) override { completions << file; }
     QStringList reports() const { return log.filter(QStringLiteral("report: ")); }
 };
 

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "cli/CliRun.h"
+
+#include "cli/CliConsole.h"
+#include "cli/ProgressLine.h"
+#include "platform/EventPump.h"
+
+namespace penumbrix {
+
+namespace {
+
+// Redrawing for every file of a run of small pictures would cost more than the pictures.
+constexpr qint64 kRedrawMs = 100;
+
+// The checks ask about the whole list, not the share of it this run processes.
+class WholeList : public BatchInputs {
+  public:
+    WholeList(const BatchInputs& run, int listed) : m_run(run), m_listed(listed) {}
+    QString widthText() const override { return m_run.widthText(); }
+    QString outputFolderText() const override { return m_run.outputFolderText(); }
+    const OutputFormat& outputFormat() const override { return m_run.outputFormat(); }
+    int rowCount() const override { return m_listed; }
+    QString rowText(int row) const override { return m_run.rowText(row); }
+
+  private:
+    const BatchInputs& m_run;
+    int m_listed;
+};
+
+}  // namespace
+
+CliRun::CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows,
+               int listed, CliConsole& console, std::FILE* out, Chatter chatter, int columns)
+    : m_width(std::move(width)),
+      m_folder(std::move(folder)),
+      m_format(format),
+      m_rows(std::move(rows)),
+      m_listed(listed),
+      m_console(console),
+      m_out(out),
+      m_chatter(chatter),
+      m_columns(columns) {}
+
+bool CliRun::run() {
+    m_clock.start();
+    if (const std::optional<QString> message = failedCheck(WholeList(*this, m_listed))) {
+        checkFailed(*message);
+        return false;
+    }
+    if (m_rows.isEmpty()) {
+        done();
+        return true;
+    }
+    NullEventPump pump;
+    runBatch(*this, *this, pump);
+    return !m_checkFailed;
+}
+
+void CliRun::checkFailed(const QString& message) {
+    m_checkFailed = true;
+    m_console.line(message);
+}
+
+void CliRun::setBusy(bool busy) {
+    if (busy) drawProgress(true);
+}
+
+void CliRun::done() {
+    m_console.clearProgress();
+    const QByteArray text = QByteArray(batchtext::kDone) + '\n';
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), m_out);
+    std::fflush(m_out);
+}
+
+void CliRun::report(const BatchReport& report) {
+    ++m_reports;
+    if (report.row > 0)
+        m_reportedRows.insert(report.row);
+    else
+        ++m_otherReports;
+    // A failed write concerns the output file, anything else the row's own.
+    m_console.line(
+        reportLine(report.outputPath.isEmpty() ? report.path : report.outputPath, report.error));
+}
+
+void CliRun::fileCompleted(const FileCompletion& file) {
+    ++m_done;
+    if (file.written) ++m_written;
+    m_megapixels += double(file.pictureSize.width()) * file.pictureSize.height() / 1e6;
+    if (m_chatter == Chatter::Verbose) {
+        const QString count = QStringLiteral("%1/%2 ").arg(m_done).arg(m_rows.size());
+        m_console.line(QLatin1String(kCliPrefix) + count + displayPath(file.path) +
+                       (file.written ? QStringLiteral(" -> ") + displayPath(file.outputPath)
+                                     : QStringLiteral(": not written")));
+    }
+    drawProgress(m_done == m_rows.size());
+}
+
+void CliRun::drawProgress(bool force) {
+    if (m_chatter == Chatter::Quiet || !m_console.isTerminal()) return;
+    const qint64 now = m_clock.elapsed();
+    if (!force && m_lastDraw >= 0 && now - m_lastDraw < kRedrawMs) return;
+    m_lastDraw = now;
+    const ProgressState state{m_done, static_cast<int>(m_rows.size()), m_megapixels,
+                              static_cast<double>(m_clock.nsecsElapsed()) / 1e9};
+    m_console.showProgress(progressFrame(state, m_columns));
+}
+
+}  // namespace penumbrix

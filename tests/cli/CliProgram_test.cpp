@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+// penumbrix-cli as a program: what reaches its stderr from the libraries beneath, and shards of
+// one batch run side by side by GNU parallel and by the examples in the README.
+#include "cli/TextPrinter.h"
+#include "support/ImageCompare.h"
+#include "support/ImageFixtures.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace penumbrix {
+namespace {
+
+const QString kBinDir = QStringLiteral(PENUMBRIX_BIN_DIR);
+const QString kProgram = kBinDir + QStringLiteral("/penumbrix-cli");
+
+struct Ran {
+    int status = -1;
+    QString out;
+    QString err;
+    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// A folder to run in, with its own settings store and home, and the programs on the PATH.
+class Sandbox {
+  public:
+    Sandbox() {
+        EXPECT_TRUE(m_dir.isValid());
+        EXPECT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("config")));
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("HOME"), m_dir.path());
+        m_env.insert(QStringLiteral("PATH"), kBinDir + u':' + m_env.value(QStringLiteral("PATH")));
+        m_env.remove(QStringLiteral("QT_DEBUG_PLUGINS"));
+        m_env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    }
+    QString path(const QString& relative = {}) const {
+        return relative.isEmpty() ? m_dir.path() : m_dir.filePath(relative);
+    }
+    QProcessEnvironment& env() { return m_env; }
+
+    Ran run(const QString& program, const QStringList& args,
+            const QProcessEnvironment* env = nullptr) const {
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.setProcessEnvironment(env ? *env : m_env);
+        p.start(program, args);
+        Ran r;
+        if (!p.waitForStarted() || !p.waitForFinished(120000)) {
+            ADD_FAILURE() << "could not run " << program.toStdString();
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+    Ran cli(const QStringList& args) const { return run(kProgram, args); }
+    Ran shell(const QString& script, const QProcessEnvironment& env) const {
+        return run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, &env);
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A PNG with a byte of its compressed image data flipped (its checksum no longer matches).
+QByteArray pngWithFlippedData() {
+    QByteArray bytes = pngOf(test::asymmetricImage(9, 7));
+    const qsizetype idat = bytes.indexOf("IDAT");
+    bytes[idat + 6] = static_cast<char>(bytes[idat + 6] ^ 0x55);
+    return bytes;
+}
+
+// Every file beneath `folder` by its path there, with a digest of its bytes.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << path.toStdString();
+        files.insert(QDir(folder).relativeFilePath(path),
+                     QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+// Damaged pictures are reported in our own words alone, whether or not the library beneath
+// has something to say about them.
+TEST(CliProgram, ADamagedPngOrTiffPrintsNothingButOurReport) {
+    Sandbox box;
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("out"))));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut.png", test::pngHeaderOnly({8, 8})},
+        {"flipped.png", pngWithFlippedData()},
+        // A TIFF header pointing at a directory that is not there.
+        {"cut.tif", QByteArray("II*\0\x08\0\0\0\x05\0", 10)},
+    };
+    for (const auto& c : cases) {
+        const QString file = box.path(QString::fromLatin1(c.name));
+        writeFile(file, c.bytes);
+        const QString report = "penumbrix-cli: " + file + ": Invalid picture (error 481)";
+        const Ran quiet = box.cli({QStringLiteral("-q"), QStringLiteral("--output"),
+                                   box.path(QStringLiteral("out")), file});
+        EXPECT_EQ(quiet.status, 1) << c.name;
+        EXPECT_EQ(quiet.err, report + u'\n') << c.name;
+        EXPECT_EQ(quiet.out, QStringLiteral("Done.\n")) << c.name;
+        const Ran plain =
+            box.cli({QStringLiteral("--output"), box.path(QStringLiteral("out")), file});
+        const QStringList lines = plain.errLines();
+        EXPECT_EQ(lines.size(), 2) << c.name;
+        EXPECT_EQ(lines.value(0), report) << c.name;
+        EXPECT_TRUE(lines.value(1).startsWith(
+            QStringLiteral("penumbrix-cli: 0 written, 1 reported, 0 skipped in ")))
+            << c.name;
+    }
+    EXPECT_TRUE(QDir(box.path(QStringLiteral("out"))).isEmpty());
+}
+
+// Qt's own output (here its plugin loader's, asked for through the environment) shows only
+// with --verbose.
+TEST(CliProgram, QtMessagesShowOnlyWithVerbose) {
+    Sandbox box;
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("out"))));
+    const QString icon = box.path(QStringLiteral("star.ico"));
+    writeFile(icon, test::iconFile({test::asymmetricImage(16, 16)}, false));
+    box.env().insert(QStringLiteral("QT_LOGGING_RULES"),
+                     QStringLiteral("qt.core.plugin.factoryloader.debug=true"));
+    const QStringList args = {QStringLiteral("--output"), box.path(QStringLiteral("out")), icon};
+
+    const Ran plain = box.cli(args);
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(plain.errLines().size(), 1) << plain.err.toStdString();
+    EXPECT_TRUE(plain.errLines()[0].startsWith(QStringLiteral("penumbrix-cli: 1 written")));
+
+    const Ran verbose = box.cli(QStringList{QStringLiteral("--verbose")} + args);
+    EXPECT_EQ(verbose.status, 0);
+    const QStringList lines = verbose.errLines();
+    EXPECT_FALSE(
+        lines.filter(QRegularExpression(QStringLiteral("^penumbrix-cli: qt\\."))).isEmpty())
+        << verbose.err.toStdString();
+    // Each of them came through our handler.
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("penumbrix-cli: "))) << line.toStdString();
+}
+
+// A small batch with nested folders and distinct names; one file is no picture.
+void makePhotos(const QString& root) {
+    int n = 0;
+    for (const char* name :
+         {"a.png", "b.png", "c.png", "trip/d.png", "trip/e.png", "trip/f.png", "trip/day2/g.png",
+          "trip/day2/h.png", "trip/day2/i.png", "j.png", "k.png", "m.png", "n.png"}) {
+        ++n;
+        writeFile(root + u'/' + QLatin1String(name),
+                  pngOf(test::asymmetricImage(5 + n, 4 + 2 * n)));
+    }
+    writeFile(root + QStringLiteral("/notes.png"), "not a picture");
+}
+
+TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    ASSERT_FALSE(parallel.isEmpty()) << "GNU parallel is missing (scripts/setup.sh installs it)";
+    Sandbox box;
+    makePhotos(box.path(QStringLiteral("photos")));
+    const QStringList common = {QStringLiteral("-q"), QStringLiteral("--width"),
+                                QStringLiteral("5"), QStringLiteral("photos")};
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("whole"))));
+    const Ran whole =
+        box.cli(common + QStringList{QStringLiteral("--output"), QStringLiteral("whole")});
+    EXPECT_EQ(whole.status, 1);
+    EXPECT_EQ(whole.errLines().size(), 1) << whole.err.toStdString();
+    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
+    ASSERT_EQ(expected.size(), 13);
+
+    // Each shard into a folder of its own: no output is written by two shards.
+    for (int k = 1; k <= 4; ++k)
+        ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("shard%1").arg(k))));
+    const Ran split = box.run(
+        parallel, QStringList{QStringLiteral("--will-cite"), QStringLiteral("penumbrix-cli")} +
+                      common +
+                      QStringList{QStringLiteral("--output"), QStringLiteral("shard{}"),
+                                  QStringLiteral("--shard"), QStringLiteral("{}/4"),
+                                  QStringLiteral(":::"), QStringLiteral("1"), QStringLiteral("2"),
+                                  QStringLiteral("3"), QStringLiteral("4")});
+    EXPECT_EQ(split.status, 1) << "one shard reports the file that is no picture";
+    EXPECT_EQ(split.errLines().size(), 1) << split.err.toStdString();
+    QMap<QString, QByteArray> together;
+    int nonEmpty = 0;
+    for (int k = 1; k <= 4; ++k) {
+        const QMap<QString, QByteArray> shard =
+            contents(box.path(QStringLiteral("shard%1").arg(k)));
+        nonEmpty += shard.isEmpty() ? 0 : 1;
+        for (auto it = shard.begin(); it != shard.end(); ++it) {
+            EXPECT_FALSE(together.contains(it.key())) << it.key().toStdString() << " written twice";
+            together.insert(it.key(), it.value());
+        }
+    }
+    EXPECT_EQ(nonEmpty, 4);
+    EXPECT_EQ(together, expected);
+
+    // A stopped run resumes: shards 1 and 3 ran, then all four with --skip-existing; what the
+    // first run wrote is not written again.
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("shared"))));
+    const QStringList sharded =
+        QStringList{QStringLiteral("--will-cite"), QStringLiteral("penumbrix-cli")} + common +
+        QStringList{
+            QStringLiteral("--skip-existing"), QStringLiteral("--output"), QStringLiteral("shared"),
+            QStringLiteral("--shard"),         QStringLiteral("{}/4"),     QStringLiteral(":::")};
+    box.run(parallel, sharded + QStringList{QStringLiteral("1"), QStringLiteral("3")});
+    QMap<QString, ino_t> first;
+    for (const QString& name : QDir(box.path(QStringLiteral("shared"))).entryList(QDir::Files)) {
+        struct stat st {};
+        ASSERT_EQ(
+            ::stat(QFile::encodeName(box.path(QStringLiteral("shared/") + name)).constData(), &st),
+            0);
+        first.insert(name, st.st_ino);
+    }
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_LT(first.size(), 13);
+    box.run(parallel, sharded + QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                            QStringLiteral("3"), QStringLiteral("4")});
+    EXPECT_EQ(contents(box.path(QStringLiteral("shared"))), expected);
+    for (auto it = first.begin(); it != first.end(); ++it) {
+        struct stat st {};
+        ASSERT_EQ(
+            ::stat(QFile::encodeName(box.path(QStringLiteral("shared/") + it.key())).constData(),
+                   &st),
+            0);
+        EXPECT_EQ(st.st_ino, it.value()) << it.key().toStdString() << " was written again";
+    }
+}
+
+// The shell text of the README block that follows "<!-- example: NAME -->".
+QString readmeExample(const QString& name) {
+    QFile f(QStringLiteral(PENUMBRIX_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const QRegularExpression block(
+        "<!-- example: " + QRegularExpression::escape(name) + " -->\\n```[a-z]*\\n(.*?)```",
+        QRegularExpression::DotMatchesEverythingOption);
+    return block.match(text).captured(1);
+}
+
+TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
+    Sandbox box;
+    makePhotos(box.path(QStringLiteral("photos")));
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("whole"))));
+    box.cli({QStringLiteral("-q"), QStringLiteral("--output"), QStringLiteral("whole"),
+             QStringLiteral("photos")});
+    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
+    ASSERT_EQ(expected.size(), 13);
+
+    const QString list = readmeExample(QStringLiteral("list"));
+    ASSERT_FALSE(list.isEmpty());
+    const QString yaml = readmeExample(QStringLiteral("kubernetes"));
+    const QString k8sCommand =
+        QRegularExpression(QStringLiteral("- '(penumbrix-cli [^']*)'")).match(yaml).captured(1);
+    const int k8sCount =
+        QRegularExpression(QStringLiteral("completions: (\\d+)")).match(yaml).captured(1).toInt();
+    const QString slurm = readmeExample(QStringLiteral("slurm"));
+    const int slurmTasks =
+        QRegularExpression(QStringLiteral("--array=1-(\\d+)")).match(slurm).captured(1).toInt();
+    QString ssh = readmeExample(QStringLiteral("parallel-ssh"));
+    // This machine stands in for the hosts.
+    ssh.replace(
+        QRegularExpression(QStringLiteral("^hosts=.*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("hosts=:"));
+
+    const struct {
+        const char* name;
+        QString script;
+        const char* variable;  // set to each value in turn, one run of the script each
+        int from, to;
+    } cases[] = {
+        {"parallel", readmeExample(QStringLiteral("parallel")), nullptr, 0, 0},
+        {"parallel over ssh", ssh, nullptr, 0, 0},
+        {"slurm", slurm, "SLURM_ARRAY_TASK_ID", 1, slurmTasks},
+        {"kubernetes", k8sCommand, "JOB_COMPLETION_INDEX", 0, k8sCount - 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.script.isEmpty()) << c.name;
+        QDir(box.path(QStringLiteral("shadows"))).removeRecursively();
+        QFile::remove(box.path(QStringLiteral("photos.list")));
+        const Ran prepared = box.shell(list, box.env());
+        ASSERT_EQ(prepared.status, 0) << prepared.err.toStdString();
+        int runs = 0;
+        for (int value = c.from; value <= c.to; ++value) {
+            QProcessEnvironment env = box.env();
+            if (c.variable) env.insert(QLatin1String(c.variable), QString::number(value));
+            const Ran r = box.shell(c.script, env);
+            EXPECT_EQ(r.status, c.variable && !r.err.contains(QStringLiteral("notes.png")) ? 0 : 1)
+                << c.name << " " << value << r.err.toStdString();
+            ++runs;
+        }
+        EXPECT_GT(runs, c.variable ? 1 : 0) << c.name;
+        EXPECT_EQ(contents(box.path(QStringLiteral("shadows"))), expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace penumbrix
