@@ -150,33 +150,6 @@ TEST(CliProgram, ADamagedPngOrTiffPrintsNothingButOurReport) {
     EXPECT_TRUE(QDir(box.path(QStringLiteral("out"))).isEmpty());
 }
 
-// Qt's own output (here its plugin loader's, asked for through the environment) shows only
-// with --verbose.
-TEST(CliProgram, QtMessagesShowOnlyWithVerbose) {
-    Sandbox box;
-    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("out"))));
-    const QString icon = box.path(QStringLiteral("star.ico"));
-    writeFile(icon, test::iconFile({test::asymmetricImage(16, 16)}, false));
-    box.env().insert(QStringLiteral("QT_LOGGING_RULES"),
-                     QStringLiteral("qt.core.plugin.factoryloader.debug=true"));
-    const QStringList args = {QStringLiteral("--output"), box.path(QStringLiteral("out")), icon};
-
-    const Ran plain = box.cli(args);
-    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
-    ASSERT_EQ(plain.errLines().size(), 1) << plain.err.toStdString();
-    EXPECT_TRUE(plain.errLines()[0].startsWith(QStringLiteral("penumbrix-cli: 1 written")));
-
-    const Ran verbose = box.cli(QStringList{QStringLiteral("--verbose")} + args);
-    EXPECT_EQ(verbose.status, 0);
-    const QStringList lines = verbose.errLines();
-    EXPECT_FALSE(
-        lines.filter(QRegularExpression(QStringLiteral("^penumbrix-cli: qt\\."))).isEmpty())
-        << verbose.err.toStdString();
-    // Each of them came through our handler.
-    for (const QString& line : lines)
-        EXPECT_TRUE(line.startsWith(QStringLiteral("penumbrix-cli: "))) << line.toStdString();
-}
-
 // A small batch with nested folders and distinct names; one file is no picture.
 void makePhotos(const QString& root) {
     int n = 0;

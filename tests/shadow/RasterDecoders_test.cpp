@@ -165,12 +165,11 @@ TEST(RasterDecoders, LibtiffNeverWritesToTheTerminal) {
             paths);
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
-    EXPECT_EQ(err.count(QStringLiteral("Invalid picture\n")), 2) << err.toStdString();
-    EXPECT_EQ(err.count(QStringLiteral("at line 134")), 2) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral(": Invalid picture (error 481)\n")), 2) << err.toStdString();
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("odd-shadowed.bmp"))));
-    for (const char* libtiffWords : {"LZW", "TIFF", "strip", "Decode", "Warning", "tag"})
-        EXPECT_FALSE(err.contains(QLatin1String(libtiffWords), Qt::CaseInsensitive))
-            << err.toStdString();
+    // Our own lines only: libtiff's would start with its module's name.
+    for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("penumbrix-cli: "))) << line.toStdString();
 }
 
 }  // namespace
