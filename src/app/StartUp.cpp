@@ -95,7 +95,7 @@ void formLoad(MainWindow& window) {
     }
 
     proc.step(108, [&] { maybeOpenHomePage(*services.random, *services.shell); });
-    if (proc.test(108, [&] { return readSetting(settings, setting::Snapshot).isEmpty(); })) {
+    if (proc.test(108, [&] { return sampleSnapshotNeedsBuilding(settings, *services.pump); })) {
         proc.step(108,
                   [&] { buildSampleSnapshot(window.programFolder(), settings, *services.pump); });
     }

@@ -16,8 +16,9 @@ inline constexpr char kHandCursorFile[] = "HAND-M.CUR";
 inline constexpr int kListColumnWidthTwips = 7000;
 
 // Form_Load: themes the window when a skin is present, loads the hand pointer, now and
-// then opens the home page, builds the sample record when it is missing, sets caption,
-// icon and application title, sizes the list's column and restores the four choices.
+// then opens the home page, builds the sample record when it is missing or names a folder
+// that is gone, sets caption, icon and application title, sizes the list's column and
+// restores the four choices.
 // Each step runs under its line label; a failing step is reported (location Form_Load)
 // and start-up goes on. Run once, before the window is first shown. Uses the window's services.
 void formLoad(MainWindow& window);

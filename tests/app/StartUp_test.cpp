@@ -286,3 +286,16 @@ TEST_F(StartUpTest, SampleRecordIsBuiltOnlyWhileMissing) {
     EXPECT_EQ(store.values.value(QStringLiteral("Snapshot")), stored);
     EXPECT_TRUE(store.writes.filter(QStringLiteral("Snapshot=")).isEmpty());
 }
+
+// A record left by a copy of the program that was moved or removed names nothing; start-up
+// builds a new one from this copy's samples.
+TEST_F(StartUpTest, SampleRecordOfAGoneProgramFolderIsRebuilt) {
+    NullEventPump quiet;
+    const QString key = QString::fromLatin1(kSnapshotKey);
+    store.saveSetting(QStringLiteral("Snapshot"),
+                      scrambleText(QStringLiteral("/gone/penumbrix/Samples/a.jpg"), key, quiet));
+    putBesideProgram(QStringLiteral("Samples/a.jpg"), "x");
+    load();
+    EXPECT_EQ(unscrambleText(store.values.value(QStringLiteral("Snapshot")), key, quiet),
+              programDir.path() + QStringLiteral("/Samples/a.jpg"));
+}
