@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -52,13 +51,6 @@ void setBackground(QWidget& widget, const QColor& colour) {
 }
 
 }  // namespace
-
-QStringList pathsFromArguments(const QStringList& arguments) {
-    QStringList paths;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        paths << QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath());
-    return paths;
-}
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg")); }
 

@@ -3,7 +3,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 namespace penumbrix {
 
@@ -27,10 +26,6 @@ void formLoad(MainWindow& window);
 // option buttons the button-face colour and applies the file as a Qt style sheet.
 // Throws AppError 75 when the file exists but cannot be read.
 void applySkin(MainWindow& window);
-
-// The files and folders named on the command line (arguments after the program's name),
-// as absolute paths with the platform's separators, in the order given.
-QStringList pathsFromArguments(const QStringList& arguments);
 
 // The program's own icon (also installed for the desktop's menus).
 QIcon applicationIcon();

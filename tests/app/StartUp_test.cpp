@@ -260,15 +260,6 @@ TEST_F(StartUpTest, WithoutSkinFileTheWindowStaysWhite) {
         EXPECT_EQ(child<QWidget>(*w, name)->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
-TEST(StartUpArguments, CommandLinePathsBecomeAbsolute) {
-    const QString cwd = QDir::currentPath();
-    EXPECT_EQ(pathsFromArguments({QStringLiteral("penumbrix")}), QStringList());
-    EXPECT_EQ(pathsFromArguments({QStringLiteral("penumbrix"), QStringLiteral("/pics/a b.png"),
-                                  QStringLiteral("rel/c.jpg"), QStringLiteral("/pics/dir/")}),
-              (QStringList{QStringLiteral("/pics/a b.png"), cwd + QStringLiteral("/rel/c.jpg"),
-                           QStringLiteral("/pics/dir/")}));
-}
-
 // The sample record is built at start-up while it is missing, and kept once it exists.
 TEST_F(StartUpTest, SampleRecordIsBuiltOnlyWhileMissing) {
     putBesideProgram(QStringLiteral("Samples/b.bmp"), "x");
