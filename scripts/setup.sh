@@ -11,6 +11,7 @@ packages=(
     libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev libx11-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-liberation xvfb xauth clang-format
+    appstream desktop-file-utils lintian bash-completion
 )
 
 missing=()
