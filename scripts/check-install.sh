@@ -13,9 +13,12 @@ step() { echo "== $*"; }
 export DEBIAN_FRONTEND=noninteractive
 
 step "build and check the package"
+# A build tree of its own without tests or benchmarks: only what the package holds.
+export PENUMBRIX_BUILD_DIR=${PENUMBRIX_BUILD_DIR:-build-package}
+export PENUMBRIX_CMAKE_ARGS=${PENUMBRIX_CMAKE_ARGS:-"-DPENUMBRIX_BUILD_TESTS=OFF -DPENUMBRIX_BUILD_BENCH=OFF"}
 scripts/setup.sh
 scripts/check-package.sh
-deb=$(ls "$PWD"/build/package/penumbrix_*.deb)
+deb=$(ls "$PWD/$PENUMBRIX_BUILD_DIR"/package/penumbrix_*.deb)
 
 step "install $deb"
 apt-get install -y -qq --no-install-recommends xvfb xauth xdotool man-db >/dev/null
