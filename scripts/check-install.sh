@@ -23,13 +23,13 @@ deb=$(ls "$PWD/$PENUMBRIX_BUILD_DIR"/package/penumbrix_*.deb)
 step "install $deb"
 apt-get install -y -qq --no-install-recommends xvfb xauth xdotool man-db >/dev/null
 apt-get install -y -qq "$deb" >/dev/null
-dpkg -L penumbrix | LC_ALL=C sort >/tmp/penumbrix-files
 sample=/usr/share/penumbrix/Samples/sailboat.wmf
 [ -f "$sample" ] || fail "the example $sample is not installed"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config/Tarnwick" "$work/window" "$work/cli"
+dpkg -L penumbrix | LC_ALL=C sort >"$work/files"
 # The window's choices: width 10, BMP, into $work/window.
 cat >"$work/config/Tarnwick/Penumbrix.conf" <<CONF
 [Penumbrix]
@@ -67,6 +67,10 @@ RESULT=$result xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 cmp "$work/window/sailboat-shadowed.bmp" "$work/cli/sailboat-shadowed.bmp" ||
     fail "the window and penumbrix-cli wrote different pictures"
 echo "the window and penumbrix-cli wrote the same $(stat -c %s "$work/cli/sailboat-shadowed.bmp")-byte BMP"
+# Start-up records the example images it finds; an empty record means it looked beside
+# /usr/bin instead of in /usr/share/penumbrix.
+grep -q '^Snapshot=.' "$work/config/Tarnwick/Penumbrix.conf" ||
+    fail "the window found no example images in /usr/share/penumbrix"
 
 step "man penumbrix-cli"
 MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -q "penumbrix-cli - add a soft grey drop-shadow" ||
@@ -87,6 +91,6 @@ while read -r path; do
     [ -e "$path" ] || continue
     [ -d "$path" ] && [ -n "$(ls -A "$path")" ] && continue
     dpkg -S "$path" >/dev/null 2>&1 || left+=("$path")
-done </tmp/penumbrix-files
+done <"$work/files"
 [ ${#left[@]} -eq 0 ] || fail "left behind: ${left[*]}"
 echo "check-install: passed"
