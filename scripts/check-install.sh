@@ -73,9 +73,13 @@ grep -q '^Snapshot=.' "$work/config/Tarnwick/Penumbrix.conf" ||
     fail "the window found no example images in /usr/share/penumbrix"
 
 step "man penumbrix-cli"
-MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -q "penumbrix-cli - add a soft grey drop-shadow" ||
-    fail "man penumbrix-cli shows no page"
-MANPAGER=cat MANWIDTH=80 man penumbrix | grep -q "^NAME" || fail "man penumbrix shows no page"
+# Justified text has runs of spaces; squeeze them before looking.
+for page in penumbrix-cli penumbrix; do
+    MANPAGER=cat MANWIDTH=80 man "$page" | tr -s ' ' | grep -q "^ $page - " ||
+        fail "man $page shows no page"
+done
+MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -q -- "--width TEXT" ||
+    fail "man penumbrix-cli lacks its options"
 
 step "validators on the installed files"
 desktop-file-validate /usr/share/applications/penumbrix.desktop
