@@ -83,11 +83,13 @@ MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -q -- "--width TEXT" ||
 
 step "validators on the installed files"
 desktop-file-validate /usr/share/applications/penumbrix.desktop
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml
+appstreamcli validate --no-net /usr/share/metainfo/example.penumbrix.penumbrix.metainfo.xml
 
 step "remove and purge"
 apt-get remove -y -qq penumbrix >/dev/null
-apt-get purge -y -qq penumbrix >/dev/null
+# With no configuration files of its own the package is gone already, and apt-get purge would
+# not find it any more; dpkg purges whatever may be left either way.
+dpkg --purge penumbrix
 dpkg-query -W -f='${Status}' penumbrix 2>/dev/null | grep -q installed && fail "penumbrix is still known to dpkg"
 left=()
 while read -r path; do
