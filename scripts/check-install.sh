@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Proves the Debian package on this machine, as root (meant for a fresh Debian 12, e.g.
-# ../shared/tools/fresh-machine.sh scripts/check-install.sh): builds and checks the package,
-# installs it with apt-get, starts the window from its menu entry under Xvfb and has it
-# shadow the installed WMF example, does the same with penumbrix-cli and compares the two,
-# reads a manual page, validates the installed desktop files, then removes and purges the
-# package and checks that nothing of it is left.
+# ../shared/tools/fresh-machine.sh scripts/check-install.sh): builds and checks the package
+# (or takes the .deb given as its argument, so a machine without the build's packages shows
+# that the package's own dependencies suffice), installs it with apt-get, starts the window
+# from its menu entry under Xvfb and has it shadow the installed WMF example, does the same
+# with penumbrix-cli and compares the two, reads the manual pages, validates the installed
+# desktop files, then removes and purges the package and checks that nothing of it is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail() { echo "check-install: $*" >&2; exit 1; }
@@ -12,17 +13,24 @@ step() { echo "== $*"; }
 [ "$(id -u)" -eq 0 ] || fail "run as root: it installs and removes the package"
 export DEBIAN_FRONTEND=noninteractive
 
-step "build and check the package"
-# A build tree of its own without tests or benchmarks: only what the package holds.
-export PENUMBRIX_BUILD_DIR=${PENUMBRIX_BUILD_DIR:-build-package}
-export PENUMBRIX_CMAKE_ARGS=${PENUMBRIX_CMAKE_ARGS:-"-DPENUMBRIX_BUILD_TESTS=OFF -DPENUMBRIX_BUILD_BENCH=OFF"}
-scripts/setup.sh
-scripts/check-package.sh
-deb=$(ls "$PWD/$PENUMBRIX_BUILD_DIR"/package/penumbrix_*.deb)
+if [ $# -gt 0 ]; then
+    deb=$(realpath "$1")
+else
+    step "build and check the package"
+    # A build tree of its own without tests or benchmarks: only what the package holds.
+    export PENUMBRIX_BUILD_DIR=${PENUMBRIX_BUILD_DIR:-build-package}
+    export PENUMBRIX_CMAKE_ARGS=${PENUMBRIX_CMAKE_ARGS:-"-DPENUMBRIX_BUILD_TESTS=OFF -DPENUMBRIX_BUILD_BENCH=OFF"}
+    scripts/setup.sh
+    scripts/check-package.sh
+    deb=$(ls "$PWD/$PENUMBRIX_BUILD_DIR"/package/penumbrix_*.deb)
+fi
 
 step "install $deb"
-apt-get install -y -qq --no-install-recommends xvfb xauth xdotool man-db >/dev/null
+apt-get update -qq
+# The package first, so its dependencies alone bring what it needs; then the test's tools.
 apt-get install -y -qq "$deb" >/dev/null
+apt-get install -y -qq --no-install-recommends xvfb xauth xdotool man-db desktop-file-utils \
+    appstream >/dev/null
 sample=/usr/share/penumbrix/Samples/sailboat.wmf
 [ -f "$sample" ] || fail "the example $sample is not installed"
 
