@@ -12,6 +12,7 @@ packages=(
     libtiff-dev libwebp-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-liberation xvfb xauth clang-format parallel
+    appstream desktop-file-utils lintian bash-completion
 )
 
 missing=()

@@ -14,6 +14,9 @@ fi
 
 ctest --test-dir build --output-on-failure -j2 --no-tests=error
 
+# The Debian package: its file list, control fields and desktop files.
+scripts/check-package.sh
+
 PENUMBRIX_BUILD_DIR=build-asan PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DPENUMBRIX_BUILD_BENCH=OFF" \
     scripts/setup.sh
 # Qt keeps some process-lifetime allocations; leaks are not what this run looks for.

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -53,13 +52,6 @@ void setBackground(QWidget& widget, const QColor& colour) {
 }
 
 }  // namespace
-
-QStringList pathsFromArguments(const QStringList& arguments) {
-    QStringList paths;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        paths << QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath());
-    return paths;
-}
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/penumbrix/penumbrix.svg")); }
 
@@ -100,7 +92,7 @@ void formLoad(MainWindow& window) {
     }
 
     proc.step(108, [&] { maybeOpenHomePage(*services.random, *services.shell); });
-    if (proc.test(108, [&] { return readSetting(settings, setting::Snapshot).isEmpty(); })) {
+    if (proc.test(108, [&] { return sampleSnapshotNeedsBuilding(settings, *services.pump); })) {
         proc.step(108,
                   [&] { buildSampleSnapshot(window.programFolder(), settings, *services.pump); });
     }

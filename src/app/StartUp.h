@@ -3,7 +3,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 namespace penumbrix {
 
@@ -16,8 +15,9 @@ inline constexpr char kHandCursorFile[] = "HAND-M.CUR";
 inline constexpr int kListColumnWidthTwips = 7000;
 
 // Form_Load: themes the window when a skin is present, loads the hand pointer, now and
-// then opens the home page, builds the sample record when it is missing, sets caption,
-// icon and application title, sizes the list's column and restores the four choices.
+// then opens the home page, builds the sample record when it is missing or names a folder
+// that is gone, sets caption, icon and application title, sizes the list's column and
+// restores the four choices.
 // Each step runs under its line label; a failing step is reported (location Form_Load)
 // and start-up goes on. Run once, before the window is first shown. Uses the window's services.
 void formLoad(MainWindow& window);
@@ -28,10 +28,6 @@ void formLoad(MainWindow& window);
 // that gives frames that colour.
 // Throws AppError 75 when the file exists but cannot be read.
 void applySkin(MainWindow& window);
-
-// The files and folders named on the command line (arguments after the program's name),
-// as absolute paths with the platform's separators, in the order given.
-QStringList pathsFromArguments(const QStringList& arguments);
 
 // The program's own icon (also installed for the desktop's menus).
 QIcon applicationIcon();

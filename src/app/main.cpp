@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "app/WindowArguments.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
 #include "shadow/DecoderSetup.h"
@@ -9,8 +10,47 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void print(std::FILE* f, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The arguments are read before Qt starts, so --help and errors need no display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    const penumbrix::WindowArguments args = penumbrix::parseWindowArguments(given);
+    switch (args.action) {
+        case penumbrix::WindowArguments::Action::Help:
+            print(stdout, penumbrix::windowUsage());
+            return 0;
+        case penumbrix::WindowArguments::Action::Version:
+            print(stdout, penumbrix::windowVersion());
+            return 0;
+        case penumbrix::WindowArguments::Action::Error:
+            print(stderr, QStringLiteral("penumbrix: ") + args.error +
+                              QStringLiteral("\nTry 'penumbrix --help' for more information.\n"));
+            return 2;
+        case penumbrix::WindowArguments::Action::Run:
+            break;
+    }
+
+    // Qt is handed only its own options, so it never takes a file name for one of them.
+    std::vector<QByteArray> qtArgs{QByteArray(argv[0])};
+    for (const QString& option : args.qtOptions) qtArgs.push_back(option.toLocal8Bit());
+    std::vector<char*> qtArgv;
+    for (QByteArray& a : qtArgs) qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size());
+
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Penumbrix"));
     QApplication::setApplicationVersion(QStringLiteral(PENUMBRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
@@ -27,8 +67,7 @@ int main(int argc, char** argv) {
 
     // Files and folders named on the command line ("Open With" in a file manager) are
     // added as a drop would add them.
-    const QStringList paths = penumbrix::pathsFromArguments(QApplication::arguments());
-    if (!paths.isEmpty()) window.addDroppedPaths(paths);
+    if (!args.paths.isEmpty()) window.addDroppedPaths(args.paths);
 
     window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                            window.screen()->availableGeometry()));

@@ -28,6 +28,11 @@ QString sampleRecord(const QString& programFolder, const QStringList& names);
 // Throws AppError 6 when the record exceeds 32767 bytes.
 void buildSampleSnapshot(const QString& programFolder, SettingsStore& settings, EventPump& pump);
 
+// Whether start-up has to build the record: it is empty (absent included), it cannot be
+// unscrambled, or no folder it names exists any more (the program that made it was moved or
+// removed). A record whose folder exists is kept, whatever was added to it or removed from it.
+bool sampleSnapshotNeedsBuilding(const SettingsStore& settings, EventPump& pump);
+
 // Adds each recorded sample that exists and is not listed yet, as recorded, then asks
 // whether to open the sample folder and opens it through the shell on Yes. The question
 // is asked even when nothing was added. Never writes the setting. Failures propagate.

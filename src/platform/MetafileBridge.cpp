@@ -2,10 +2,9 @@
 #include "platform/MetafileBridge.h"
 
 #include "core/AppError.h"
+#include "platform/ProgramFolders.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/resource.h>
@@ -95,10 +94,8 @@ class HelperProcess {
 }  // namespace
 
 QString metafileHelperPath() {
-    const QString dir = QCoreApplication::instance()
-                            ? QCoreApplication::applicationDirPath()
-                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return dir + QStringLiteral("/penumbrix-metafile");
+    return programFoldersFor(runningExecutableFolder()).helpers +
+           QStringLiteral("/penumbrix-metafile");
 }
 
 void renderMetafile(QByteArrayView data, MetafileKind kind, int margin, qint64 maxCanvasPixels,

@@ -23,9 +23,10 @@ class RasterTarget {
 
 // Draws a WMF or EMF over white at its own size at 96 dpi (scaled down until a canvas
 // `margin` pixels wider and taller holds at most `maxCanvasPixels`) in the helper program
-// penumbrix-metafile, found beside the running executable, and hands the picture to `target`.
-// The helper runs with memory and CPU limits and a time limit, so a hostile file fails alone.
-// Throws AppError 481 when the file cannot be drawn; passes on what `target` throws.
+// penumbrix-metafile, found in the program's helper folder (programFoldersFor), and hands the
+// picture to `target`. The helper runs with memory and CPU limits and a time limit, so a hostile
+// file fails alone. Throws AppError 481 when the file cannot be drawn; passes on what `target`
+// throws.
 void renderMetafile(QByteArrayView data, MetafileKind kind, int margin, qint64 maxCanvasPixels,
                     RasterTarget& target);
 

@@ -26,7 +26,8 @@ struct Services {
     RandomSource* random = nullptr;
     const DesktopLocator* desktop = nullptr;
     const FileAttributeSource* files = nullptr;
-    // The folder the program reads its own files from (Samples, HAND-M.CUR, drag.ico, x/o.cjs).
+    // The folder the program reads its own files from (Samples, HAND-M.CUR, drag.ico, x/o.cjs):
+    // beside the executable in a build tree, share/penumbrix in an installed one.
     QString programFolder;
     // Ends the program at once: the window closed while a command lets events through.
     std::function<void()> terminate;

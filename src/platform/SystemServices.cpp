@@ -4,11 +4,10 @@
 #include "core/QtSettingsStore.h"
 #include "platform/DesktopFolder.h"
 #include "platform/EventPump.h"
+#include "platform/ProgramFolders.h"
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 #include "platform/SystemFileAttributes.h"
-
-#include <QCoreApplication>
 
 #include <cstdlib>
 
@@ -31,7 +30,7 @@ SystemServices::SystemServices(EventLoop loop) : m_owned(std::make_unique<Owned>
     m_services.random = &m_owned->random;
     m_services.desktop = &m_owned->desktop;
     m_services.files = &systemFileAttributes();
-    m_services.programFolder = QCoreApplication::applicationDirPath();
+    m_services.programFolder = programFoldersFor(runningExecutableFolder()).data;
     m_services.terminate = [] { std::exit(0); };
 }
 

@@ -261,15 +261,6 @@ TEST_F(StartUpTest, WithoutSkinFileTheWindowStaysWhite) {
         EXPECT_EQ(child<QWidget>(*w, name)->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
-TEST(StartUpArguments, CommandLinePathsBecomeAbsolute) {
-    const QString cwd = QDir::currentPath();
-    EXPECT_EQ(pathsFromArguments({QStringLiteral("penumbrix")}), QStringList());
-    EXPECT_EQ(pathsFromArguments({QStringLiteral("penumbrix"), QStringLiteral("/pics/a b.png"),
-                                  QStringLiteral("rel/c.jpg"), QStringLiteral("/pics/dir/")}),
-              (QStringList{QStringLiteral("/pics/a b.png"), cwd + QStringLiteral("/rel/c.jpg"),
-                           QStringLiteral("/pics/dir/")}));
-}
-
 // The sample record is built at start-up while it is missing, and kept once it exists.
 TEST_F(StartUpTest, SampleRecordIsBuiltOnlyWhileMissing) {
     putBesideProgram(QStringLiteral("Samples/b.bmp"), "x");
@@ -286,4 +277,17 @@ TEST_F(StartUpTest, SampleRecordIsBuiltOnlyWhileMissing) {
     load();
     EXPECT_EQ(store.values.value(QStringLiteral("Snapshot")), stored);
     EXPECT_TRUE(store.writes.filter(QStringLiteral("Snapshot=")).isEmpty());
+}
+
+// A record left by a copy of the program that was moved or removed names nothing; start-up
+// builds a new one from this copy's samples.
+TEST_F(StartUpTest, SampleRecordOfAGoneProgramFolderIsRebuilt) {
+    NullEventPump quiet;
+    const QString key = QString::fromLatin1(kSnapshotKey);
+    store.saveSetting(QStringLiteral("Snapshot"),
+                      scrambleText(QStringLiteral("/gone/penumbrix/Samples/a.jpg"), key, quiet));
+    putBesideProgram(QStringLiteral("Samples/a.jpg"), "x");
+    load();
+    EXPECT_EQ(unscrambleText(store.values.value(QStringLiteral("Snapshot")), key, quiet),
+              programDir.path() + QStringLiteral("/Samples/a.jpg"));
 }

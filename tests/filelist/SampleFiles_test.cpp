@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace penumbrix {
 namespace {
 
@@ -84,6 +86,40 @@ TEST_F(SampleFilesTest, MissingOrEmptyFolderRecordsAnEmptyText) {
     makeSamples({});
     buildSampleSnapshot(programFolder(), settings, pump);
     EXPECT_EQ(settings.values.value(QStringLiteral("Snapshot")), QString());
+}
+
+// Start-up rebuilds a record that is missing, unreadable or left by a copy that is gone, and
+// keeps one whose folder exists even when its files changed.
+TEST_F(SampleFilesTest, RecordNeedsBuildingOnlyWhenItsFolderIsGone) {
+    makeSamples({QStringLiteral("x.jpg"), QStringLiteral("y.bmp")});
+    const QString here = samplePath(QStringLiteral("x.jpg")) + QLatin1Char('|') +
+                         samplePath(QStringLiteral("y.bmp"));
+    const QString gone = programFolder() + QStringLiteral("/moved/Samples/x.jpg");
+    const struct {
+        const char* name;
+        std::optional<QString> plain;  // the record before scrambling; absent: no setting
+        bool needed;
+    } cases[] = {
+        {"absent", std::nullopt, true},
+        {"empty", QString(), true},
+        {"its folder exists", here, false},
+        {"its files were deleted, the folder is still there",
+         samplePath(QStringLiteral("deleted.gif")), false},
+        {"only one of its folders is left", gone + QLatin1Char('|') + here, false},
+        {"its folder is gone", gone, true},
+        {"names no folder", QStringLiteral("False"), true},
+        {"too long to unscramble", QString(40000, QLatin1Char('a')), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MemorySettingsStore store;
+        if (c.plain)
+            store.saveSetting(QStringLiteral("Snapshot"),
+                              c.plain->size() > 32767
+                                  ? *c.plain
+                                  : scrambleText(*c.plain, QStringLiteral("lanterns"), pump));
+        EXPECT_EQ(sampleSnapshotNeedsBuilding(store, pump), c.needed);
+    }
 }
 
 TEST_F(SampleFilesTest, SecondPressAddsNothingNewAndAsksAgain) {

@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# The Debian package: `cpack -G DEB` in the build tree (scripts/check-package.sh does it and
+# checks the result). It holds what `cmake --install` installs, stripped.
+
+# Debian wants the licence as doc/<package>/copyright and, beside the project's own
+# changelog, a Debian one for the package; both compressed without a time stamp.
+set(CPACK_PACKAGE_CONTACT "The Penumbrix developers <support@penumbrix.example>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The day of this version's entry in CHANGELOG.md.
+set(PENUMBRIX_RELEASE_DATE "Sun, 13 Dec 2026 00:00:00 +0000")
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/penumbrix)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} RENAME copyright)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in ${CMAKE_BINARY_DIR}/changelog.Debian
+    @ONLY)
+set(changelogs_gz ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelogs_gz}
+    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/CHANGELOG.md > ${CMAKE_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog.Debian
+            > ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/changelog.Debian
+    COMMENT "Compressing the changelogs")
+add_custom_target(penumbrix_changelog ALL DEPENDS ${changelogs_gz})
+install(FILES ${changelogs_gz} DESTINATION ${doc_dir})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME penumbrix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Penumbrix developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch drop-shadow border maker for images")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://penumbrix.example/")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+# The libraries come from dpkg-shlibdeps; Qt's TIFF and WebP readers are plug-ins it cannot
+# see, and libwmf draws metafile text with the URW fonts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
+# The summary above is its first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Penumbrix gives many images a soft grey drop-shadow border in one run: each
+picture is enlarged to the right and downwards and a soft grey shadow is
+painted into the new border, leaving the picture itself untouched.
+
+It reads BMP, GIF, JPEG, PNG, ICO, CUR, TIFF, WebP, WMF and EMF pictures and
+writes BMP, or JPEG at quality 85. The package holds the window (penumbrix)
+and its command-line twin (penumbrix-cli), which share one batch engine.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
