@@ -36,10 +36,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# The libraries come from dpkg-shlibdeps; Qt's TIFF and WebP readers are plug-ins it cannot
-# see, and libwmf draws metafile text with the URW fonts.
+# The libraries come from dpkg-shlibdeps (every picture format is decoded by a library the
+# programs link); libwmf draws metafile text with the URW fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
 # The summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
