@@ -56,7 +56,7 @@ void setBackground(QWidget& widget, const QColor& colour) {
 QStringList pathsFromArguments(const QStringList& arguments) {
     QStringList paths;
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        paths << QDir::toNativeSeparators(QFileInfo(arguments[i]).absoluteFilePath());
+        paths << QDir::toNativeSeparators(absolutePath(arguments[i]));
     return paths;
 }
 

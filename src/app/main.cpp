@@ -4,6 +4,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
 #include "shadow/DecoderSetup.h"
+#include "util/NativePath.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -26,8 +27,11 @@ int main(int argc, char** argv) {
     penumbrix::formLoad(window);
 
     // Files and folders named on the command line ("Open With" in a file manager) are
-    // added as a drop would add them.
-    const QStringList paths = penumbrix::pathsFromArguments(QApplication::arguments());
+    // added as a drop would add them. They come from argv, which QApplication has cleared of
+    // its own options: arguments() has already lost the bytes of names that are no UTF-8.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << penumbrix::pathFromNative(argv[i]);
+    const QStringList paths = penumbrix::pathsFromArguments(arguments);
     if (!paths.isEmpty()) window.addDroppedPaths(paths);
 
     window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),

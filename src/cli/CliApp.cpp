@@ -10,6 +10,7 @@
 #include "platform/EventPump.h"
 #include "platform/Services.h"
 #include "shadow/BatchRunner.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
@@ -197,10 +198,16 @@ int runCli(const QStringList& args, const Services& services, std::FILE* out, st
         rows << rowsForPath(path, parser.value(ext), scanReports, *services.files);
 
     if (parser.isSet(list)) {
-        // One write for the whole list: a large tree would otherwise cost a flush per row.
-        QString text;
-        for (const QString& r : rows) text += r + QLatin1Char('\n');
-        print(out, text);
+        // One write for the whole list: a large tree would otherwise cost a flush per row. Each
+        // path goes out in its own bytes, so the list names the files exactly.
+        QByteArray bytes;
+        for (const QString& r : rows) {
+            const QByteArray native = nativePath(r);
+            bytes += native.isEmpty() ? displayPath(r).toUtf8() : native;
+            bytes += '\n';
+        }
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+        std::fflush(out);
         return scanReports.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
 

@@ -7,8 +7,6 @@
 #include "platform/Dialogs.h"
 #include "util/PathHelpers.h"
 
-#include <QFileInfo>
-
 namespace penumbrix {
 
 namespace {
@@ -81,7 +79,7 @@ void addImageFilesCommand(FileListModel& list, Dialogs& dialogs, ReportSink& rep
 void addDroppedPaths(FileListModel& list, const QStringList& paths,
                      const std::function<void(const QString& folderPath)>& addFolderTree) {
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir()) {
+        if (isExistingFolder(path)) {
             if (addFolderTree) addFolderTree(path);
         } else {
             list.addFileRow(path);

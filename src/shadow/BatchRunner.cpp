@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "platform/EventPump.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
 namespace penumbrix {
@@ -48,7 +49,7 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount, GuardedProc
     proc.step(label::ReadRow, [&] { file.job.path = m_inputs.rowText(row); });
     proc.step(label::ProgressText, [&] {
         m_observer.setProgressText(QString::fromLatin1(batchtext::kProcessing) +
-                                   fileNameFromPath(file.job.path));
+                                   displayPath(fileNameFromPath(file.job.path)));
     });
     proc.step(label::PumpAfterProgress, [&] { m_pump.processPendingEvents(); });
 

@@ -8,6 +8,7 @@
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 #include "support/FakeServices.h"
+#include "util/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -267,6 +268,13 @@ TEST(StartUpArguments, CommandLinePathsBecomeAbsolute) {
                                   QStringLiteral("rel/c.jpg"), QStringLiteral("/pics/dir/")}),
               (QStringList{QStringLiteral("/pics/a b.png"), cwd + QStringLiteral("/rel/c.jpg"),
                            QStringLiteral("/pics/dir/")}));
+    // "Open With" hands over names in their bytes; none is lost on the way.
+    const QStringList raw =
+        pathsFromArguments({QStringLiteral("penumbrix"), pathFromNative("/pics/x\xff.png"),
+                            pathFromNative("rel/caf\xe9/")});
+    ASSERT_EQ(raw.size(), 2);
+    EXPECT_EQ(nativePath(raw[0]), QByteArray("/pics/x\xff.png"));
+    EXPECT_EQ(nativePath(raw[1]), nativePath(cwd) + "/rel/caf\xe9/");
 }
 
 // The sample record is built at start-up while it is missing, and kept once it exists.
