@@ -392,6 +392,9 @@ std::optional<PreparedEmf> prepareEmf(QByteArrayView data) {
     put32(out, 12, 0);
     put32(out, 16, kNeutralExtent);
     put32(out, 20, kNeutralExtent);
+    // The description is of no use here, and libemf2svg reads it wherever its offset points.
+    put32(out, 60, 0);
+    put32(out, 64, 0);
     if (!emfPlus) {
         // 100 pixels a millimetre makes libemf2svg's MM_HIMETRIC scale exactly 1.
         put32(out, 72, 100'000);

@@ -58,17 +58,18 @@ struct WmfSession {
 }  // namespace
 
 QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels) {
-    const PreparedWmf prepared = prepareWmf(data);
+    const std::optional<PreparedWmf> prepared = prepareWmf(data);
+    if (!prepared) return {};
     WmfSession session;
     wmfD_Rect bbox{};
-    if (!session.scan(prepared.wmf, bbox)) return {};
+    if (!session.scan(prepared->wmf, bbox)) return {};
     wmfAPI* api = session.api;
     // libwmf stretches whatever the records drew over the picture; the platform shows the
     // window instead, wherever the drawing lies in it.
-    if (!prepared.windowProbe.isEmpty()) {
+    if (!prepared->windowProbe.isEmpty()) {
         WmfSession probe;
         wmfD_Rect window{};
-        if (probe.scan(prepared.windowProbe, window) && window.BR.x > window.TL.x &&
+        if (probe.scan(prepared->windowProbe, window) && window.BR.x > window.TL.x &&
             window.BR.y > window.TL.y)
             bbox = window;
     }

@@ -141,12 +141,11 @@ void trackWindow(Window& w, quint16 function, QByteArrayView r) {
 
 }  // namespace
 
-PreparedWmf prepareWmf(QByteArrayView data) {
+std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
     PreparedWmf prepared;
-    prepared.wmf = data.toByteArray();
     const bool placeable = data.size() >= kPlaceableSize && u32(data, 0) == kPlaceableKey;
     const qsizetype header = placeable ? kPlaceableSize : 0;
-    if (data.size() < header + kHeaderSize || u16(data, header + 2) != 9) return prepared;
+    if (data.size() < header + kHeaderSize || u16(data, header + 2) != 9) return {};
 
     // Walk the records once: how large they are, which objects they make, where clip regions
     // and region frames need libwmf's attention.
@@ -159,10 +158,10 @@ PreparedWmf prepareWmf(QByteArrayView data) {
     QByteArray probeRecords;
     bool beforeDrawing = true;
     for (;;) {
-        if (data.size() - at < 6) return prepared;
+        if (data.size() - at < 6) return {};
         const quint32 words = u32(data, at);
         const quint16 function = u16(data, at + 4);
-        if (words < 3 || words > quint32((data.size() - at) / 2)) return prepared;
+        if (words < 3 || words > quint32((data.size() - at) / 2)) return {};
         const QByteArrayView record = data.sliced(at, qsizetype(words) * 2);
         at += record.size();
         largest = std::max(largest, words);
@@ -218,7 +217,8 @@ PreparedWmf prepareWmf(QByteArrayView data) {
     const qsizetype wmfStart = header;
     put16(out, wmfStart + 10,
           quint16(std::clamp<int>(std::max<int>(u16(data, wmfStart + 10), mostObjects), 0, 65535)));
-    put32(out, wmfStart + 12, std::max(largest, u32(data, wmfStart + 12)));
+    // Exactly what the records need: libwmf allocates what the header says.
+    put32(out, wmfStart + 12, largest);
     put32(out, wmfStart + 6, quint32((out.size() - header) / 2));
 
     if (!placeable) return prepared;

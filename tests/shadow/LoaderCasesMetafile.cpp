@@ -7,6 +7,8 @@
 
 #include "core/AppError.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 namespace penumbrix::test {
@@ -166,6 +168,17 @@ QList<LoaderCase> emfCases() {
                       .bytes();
               },
               kSize, {{{10, 5}, kRed}, {{30, 5}, kWhite}, {{10, 18}, kWhite}}),
+        // Found by fuzzing: libemf2svg reads the header's description wherever it points.
+        loads(
+            "emf_description_pointing_outside_the_file",
+            [] {
+                EmfFile f(kSize);
+                QByteArray bytes = quarters(f, 0, 0, 48, 24).bytes();
+                qToLittleEndian<quint32>(8, bytes.data() + 60);
+                qToLittleEndian<quint32>(0x7FFFFFF0, bytes.data() + 64);
+                return bytes;
+            },
+            kSize, kQuarters),
         refused(
             "emf_cut_inside_a_record",
             [] {
