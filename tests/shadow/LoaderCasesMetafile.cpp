@@ -249,6 +249,10 @@ QList<LoaderCase> wmfCases() {
         loads(
             "wmf_region_beyond_the_header_object_count", [] { return filledRegion(0, 1); }, kSize,
             kTwoBands),
+        // Found by fuzzing: libwmf allocated whatever record size the header claimed.
+        loads(
+            "wmf_header_claims_a_huge_record", [] { return filledRegion(0x70000000, -1); }, kSize,
+            kTwoBands),
         loads(
             "wmf_paint_region_with_the_selected_brush",
             [] {
