@@ -554,9 +554,12 @@ QByteArray fitSvgToFrame(const QByteArray& svg, const QRectF& frame, QSize size)
                 bool ok = false;
                 double width = strokeWidth.isEmpty() ? 1.0 : strokeWidth.toDouble(&ok);
                 if (strokeWidth.isEmpty()) ok = true;
-                // Every pen draws at least one device pixel, whatever the mapping shrinks.
-                const double onPicture = width * std::sqrt(std::abs(own.determinant()));
-                if (ok && onPicture > 0 && onPicture < 1) width /= onPicture;
+                // Every pen draws at least one device pixel, whatever the mapping shrinks
+                // (unless the mapping flattens everything, which then draws nothing anyway).
+                const double scale = std::sqrt(std::abs(own.determinant()));
+                const double onPicture = width * scale;
+                if (ok && scale > 1e-9 && onPicture > 0 && onPicture < 1) width /= onPicture;
+                ok = ok && std::isfinite(width);
                 if (ok) strokeWidth = number(width);
             }
             attributes.append(QStringLiteral("stroke"), stroke);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace penumbrix::metafile {
@@ -38,18 +39,20 @@ class ObjectTable {
     enum class Kind { Free, Region, SolidBrush, Other };
 
     // The index the next object takes.
-    int next() const {
-        const auto it = std::find_if(m_slots.begin(), m_slots.end(),
-                                     [](const Slot& s) { return s.kind == Kind::Free; });
-        return int(it - m_slots.begin());
-    }
+    int next() const { return m_free.empty() ? int(m_slots.size()) : *m_free.begin(); }
     void create(Kind kind, quint32 colour = 0) {
-        const auto at = size_t(next());
-        if (at == m_slots.size()) m_slots.push_back({});
-        m_slots[at] = {kind, colour};
+        const int at = next();
+        if (at == int(m_slots.size())) {
+            m_slots.push_back({});
+        } else {
+            m_free.erase(m_free.begin());
+        }
+        m_slots[size_t(at)] = {kind, colour};
     }
     void remove(int index) {
-        if (index >= 0 && size_t(index) < m_slots.size()) m_slots[size_t(index)] = {};
+        if (kind(index) == Kind::Free) return;
+        m_slots[size_t(index)] = {};
+        m_free.insert(index);
     }
     Kind kind(int index) const {
         return index >= 0 && size_t(index) < m_slots.size() ? m_slots[size_t(index)].kind
@@ -64,6 +67,7 @@ class ObjectTable {
         quint32 colour = 0;
     };
     std::vector<Slot> m_slots;
+    std::set<int> m_free;  // freed indexes below the end
 };
 
 // Records that change how logical coordinates map, which the probe keeps.

@@ -179,6 +179,31 @@ QList<LoaderCase> emfCases() {
                 return bytes;
             },
             kSize, kQuarters),
+        // Found by fuzzing: records that Qt takes minutes to draw (an arc 133,779 pixels
+        // tall). The helper's time limit ends it, and the file alone is refused.
+        refused(
+            "emf_drawing_beyond_the_time_limit",
+            [] {
+                return QByteArray::fromBase64(
+                    "AQAAAFgAAAAAAAAAAAAAAC8AAAAXAAAAAAAAAAAAAAD2BAAAewI2ACBFTUYAAAEAOAEAAA4AAAAIAA"
+                    "AA"
+                    "AAAAAAAAAAAAAAAAgAcAAKAFAAD8AQAAAH0BABEAAAAMAAAACAEAAC8AAAAQAAAAPwAAAPAAAAAJAA"
+                    "AA"
+                    "EAAAAOABAAAQ/9z/BwAAABAAAAAwAAAAGAAAACcAAAAYAAAAAQAAAAAAAAD/"
+                    "AAAAAAAAACUAAAAMAAAA"
+                    "CJIAgCUAAAAMAAAAAQAAACsAAAAYAAAAAAAAAHgAAADwAAAA8AAAADcAAAAYAAAAAgAAAAAAAAAAAv"
+                    "8A"
+                    "AAAAAC8AAAAMAAAACAAAgE8AAAAMAAAACAEAAC8AAAAQAAAAPwAAAPBDAAAJAAAAEAAAAOABAAAQ/"
+                    "9z/"
+                    "BwAAABAAAAAwAAAAGAAAACcAAAAYAAAAAQAAAAAAAAD/"
+                    "AAAAAAAAACUAAAAMAAAACJIAgCUAAAAMAAAA"
+                    "AQAAACsAAAAYAAAAAAAAAHgAAADwAAAA8AAAADcAAAAYAAAAAgAAAAAAAAAAAv8AAAAAAC8AAAAMAA"
+                    "AA"
+                    "CAAAgE8AAAAMAAAAAgAAACsAAAAYAAAA8AAAIAAAAADgAQAAeAAAAA4AAAAUAAAAAAAAABAAAAAUAA"
+                    "AM"
+                    "AAAAAgAAACsAAAAYAAAA8AAAIAAAAADgAQAAeAAAAA4AAAAUAAAAAAAAABAAAAAUAAAA");
+            },
+            err::kInvalidPicture),
         refused(
             "emf_cut_inside_a_record",
             [] {
