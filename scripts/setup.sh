@@ -15,6 +15,11 @@ packages=(
     appstream desktop-file-utils lintian bash-completion
 )
 
+# The metafile fuzzers need clang and its libFuzzer runtime.
+if [[ "${PENUMBRIX_CMAKE_ARGS:-}" == *PENUMBRIX_BUILD_FUZZERS=ON* ]]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -3,6 +3,7 @@
 
 #include "filelist/FileListCommands.h"
 #include "filelist/FileListModel.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
 #include <QDragEnterEvent>
@@ -155,7 +156,7 @@ void FileListView::dropEvent(QDropEvent* event) {
     }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+        if (url.isLocalFile()) paths << pathFromLocalUrl(url);
     addDroppedPaths(m_list, paths, m_hooks.addFolderTree);
     event->acceptProposedAction();
 }

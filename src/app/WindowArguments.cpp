@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/WindowArguments.h"
 
+#include "util/PathHelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -63,10 +65,6 @@ int qtOptionSpan(const QString& argument) {
     return 0;
 }
 
-QString absolutePath(const QString& given) {
-    return QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
-}
-
 }  // namespace
 
 WindowArguments parseWindowArguments(const QStringList& arguments) {
@@ -80,7 +78,7 @@ WindowArguments parseWindowArguments(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(u'-')) {
-            result.paths << absolutePath(arg);
+            result.paths << QDir::toNativeSeparators(absolutePath(arg));
         } else if (arg == QLatin1String("--")) {
             optionsEnded = true;
         } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {

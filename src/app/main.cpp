@@ -5,6 +5,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
 #include "shadow/DecoderSetup.h"
+#include "util/NativePath.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -23,9 +24,10 @@ void print(std::FILE* f, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The arguments are read before Qt starts, so --help and errors need no display.
+    // The arguments are read before Qt starts, so --help and errors need no display; as their
+    // bytes, so a name that is no UTF-8 still names its file.
     QStringList given;
-    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) given << penumbrix::pathFromNative(argv[i]);
     const penumbrix::WindowArguments args = penumbrix::parseWindowArguments(given);
     switch (args.action) {
         case penumbrix::WindowArguments::Action::Help:
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
 
     // Qt is handed only its own options, so it never takes a file name for one of them.
     std::vector<QByteArray> qtArgs{QByteArray(argv[0])};
-    for (const QString& option : args.qtOptions) qtArgs.push_back(option.toLocal8Bit());
+    for (const QString& option : args.qtOptions) qtArgs.push_back(penumbrix::nativePath(option));
     std::vector<char*> qtArgv;
     for (QByteArray& a : qtArgs) qtArgv.push_back(a.data());
     qtArgv.push_back(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/EventPump.h"
 #include "platform/Services.h"
 #include "shadow/BatchRunner.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
@@ -65,8 +66,8 @@ class ScanReports : public ReportSink {
     void showReport(const QString& text) override {
         ++m_count;
         const QString first = withLineFeeds(text).section(QLatin1Char('\n'), 0, 0);
-        m_console.line(QLatin1String(kCliPrefix) + displayPath(m_tree) + QStringLiteral(": ") +
-                       displayPath(first));
+        m_console.line(QLatin1String(kCliPrefix) + terminalText(m_tree) + QStringLiteral(": ") +
+                       terminalText(first));
     }
     int count() const { return m_count; }
 
@@ -182,8 +183,8 @@ QStringList withoutDoneRows(const QStringList& rows, const QString& folder,
         }
         ++skipped;
         if (verbose)
-            console.line(QLatin1String(kCliPrefix) + displayPath(row) +
-                         QStringLiteral(": skipped, ") + displayPath(out) +
+            console.line(QLatin1String(kCliPrefix) + terminalText(row) +
+                         QStringLiteral(": skipped, ") + terminalText(out) +
                          QStringLiteral(" exists"));
     }
     return kept;
@@ -277,10 +278,16 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
             withoutDoneRows(rows, folder, *chosen, chatter == Chatter::Verbose, console, skipped);
 
     if (parser.isSet(o.list)) {
-        // One write for the whole list: a large tree would otherwise cost a flush per row.
-        QString text;
-        for (const QString& r : rows) text += r + QLatin1Char('\n');
-        print(streams.out, text);
+        // One write for the whole list: a large tree would otherwise cost a flush per row. Each
+        // path goes out in its own bytes, so the list names the files exactly.
+        QByteArray bytes;
+        for (const QString& r : rows) {
+            const QByteArray native = nativePath(r);
+            bytes += native.isEmpty() ? displayPath(r).toUtf8() : native;
+            bytes += '\n';
+        }
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), streams.out);
+        std::fflush(streams.out);
         return scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
 

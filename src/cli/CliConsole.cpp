@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliConsole.h"
 
+#include "util/NativePath.h"
+
 #include "core/AppError.h"
 
 #include <sys/ioctl.h>
@@ -15,8 +17,8 @@ constexpr char kEraseLine[] = "\r\x1b[K";
 
 }  // namespace
 
-QString displayPath(const QString& path) {
-    QString shown = path;
+QString terminalText(const QString& path) {
+    QString shown = displayPath(path);
     for (QChar& c : shown)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f ||
             (c.unicode() >= 0x80 && c.unicode() < 0xa0))
@@ -26,9 +28,9 @@ QString displayPath(const QString& path) {
 
 QString reportLine(const QString& path, const AppError& error) {
     QString text = QLatin1String(kCliPrefix);
-    if (!path.isEmpty()) text += displayPath(path) + QStringLiteral(": ");
+    if (!path.isEmpty()) text += terminalText(path) + QStringLiteral(": ");
     // A description is one sentence; a line break in one would still split the report.
-    return text + displayPath(error.description()) +
+    return text + terminalText(error.description()) +
            QStringLiteral(" (error %1)").arg(error.number());
 }
 

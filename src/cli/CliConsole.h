@@ -13,9 +13,10 @@ class AppError;
 // What every line penumbrix-cli writes of its own begins with.
 inline constexpr char kCliPrefix[] = "penumbrix-cli: ";
 
-// A path as a line shows it: control characters (a line feed in a name, an escape) become "?",
-// so one report stays one line and cannot drive the terminal.
-QString displayPath(const QString& path);
+// A path as a line shows it: bytes that are no UTF-8 as U+FFFD; control characters (a line
+// feed in a name, an escape) become "?", so one report stays one line and cannot drive the
+// terminal.
+QString terminalText(const QString& path);
 
 // The one-line report: "penumbrix-cli: PATH: DESCRIPTION (error N)", without "PATH: " when
 // `path` is empty.

@@ -89,8 +89,8 @@ void CliRun::fileCompleted(const FileCompletion& file) {
     m_megapixels += double(file.pictureSize.width()) * file.pictureSize.height() / 1e6;
     if (m_chatter == Chatter::Verbose) {
         const QString count = QStringLiteral("%1/%2 ").arg(m_done).arg(m_rows.size());
-        m_console.line(QLatin1String(kCliPrefix) + count + displayPath(file.path) +
-                       (file.written ? QStringLiteral(" -> ") + displayPath(file.outputPath)
+        m_console.line(QLatin1String(kCliPrefix) + count + terminalText(file.path) +
+                       (file.written ? QStringLiteral(" -> ") + terminalText(file.outputPath)
                                      : QStringLiteral(": not written")));
     }
     drawProgress(m_done == m_rows.size());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/PathList.h"
 
+#include "util/NativePath.h"
+
 #include "core/AppError.h"
 
 #include <QFile>
@@ -45,7 +47,7 @@ QStringList splitPathList(const QByteArray& bytes, char separator) {
     while (from < bytes.size()) {
         qsizetype end = bytes.indexOf(separator, from);
         if (end < 0) end = bytes.size();
-        if (end > from) paths << QFile::decodeName(bytes.mid(from, end - from));
+        if (end > from) paths << pathFromNative(bytes.mid(from, end - from));
         from = end + 1;
     }
     return paths;
@@ -53,8 +55,8 @@ QStringList splitPathList(const QByteArray& bytes, char separator) {
 
 QByteArray readPathListFile(const QString& file, std::FILE* standardInput) {
     if (file == QLatin1String("-")) return readAll(standardInput);
-    const QByteArray native = QFile::encodeName(file);
-    if (native.isEmpty() || native.contains('\0')) throw AppError(err::kFileNotFound);
+    const QByteArray native = nativePath(file);
+    if (native.isEmpty()) throw AppError(err::kFileNotFound);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;

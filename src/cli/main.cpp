@@ -3,6 +3,7 @@
 #include "cli/LibraryMessages.h"
 #include "platform/SystemServices.h"
 #include "shadow/DecoderSetup.h"
+#include "util/NativePath.h"
 
 #include <QCoreApplication>
 
@@ -11,10 +12,14 @@
 int main(int argc, char** argv) {
     // Before the decoders' set-up, which passes on what it does not keep to this handler.
     penumbrix::installLibraryMessageHandler();
+    // Taken from argv: QCoreApplication::arguments() turns bytes that are no UTF-8 into U+FFFD,
+    // and such a name would then never be found.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << penumbrix::pathFromNative(argv[i]);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("penumbrix-cli"));
     penumbrix::installDecoderSetup();
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::None);
-    return penumbrix::runCli(QCoreApplication::arguments().mid(1), system.services(), stdout,
-                             stderr, ::isatty(STDERR_FILENO) != 0);
+    return penumbrix::runCli(arguments, system.services(), stdout, stderr,
+                             ::isatty(STDERR_FILENO) != 0);
 }

@@ -7,8 +7,6 @@
 #include "platform/Dialogs.h"
 #include "util/PathHelpers.h"
 
-#include <QFileInfo>
-
 #include <initializer_list>
 
 namespace penumbrix {
@@ -92,7 +90,7 @@ void addImageFilesCommand(FileListModel& list, Dialogs& dialogs, ReportSink& rep
 void addDroppedPaths(FileListModel& list, const QStringList& paths,
                      const std::function<void(const QString& folderPath)>& addFolderTree) {
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir()) {
+        if (isExistingFolder(path)) {
             if (addFolderTree) addFolderTree(path);
         } else {
             list.addFileRow(path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filelist/FileListModel.h"
 
+#include "util/NativePath.h"
+
 namespace penumbrix {
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -44,7 +46,9 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_rows[index.row()];
+    // The row keeps a name's bytes; the list shows what cannot be decoded as U+FFFD.
+    if (role == Qt::DisplayRole) return displayPath(m_rows[index.row()]);
+    if (role == Qt::EditRole) return m_rows[index.row()];
     return {};
 }
 

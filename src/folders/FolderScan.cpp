@@ -4,9 +4,8 @@
 #include "core/ErrorReport.h"
 #include "platform/EventPump.h"
 #include "platform/FileAttributeSource.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
-
-#include <QFile>
 
 #include <functional>
 #include <set>
@@ -131,8 +130,9 @@ bool hasUnsafeNameChars(const QString& name) {
         const char16_t u = c.unicode();
         if (u < 32 || (u >= 127 && u <= 159) || u == u'?') return true;
     }
-    // A name the file system's encoding cannot carry could not be opened again.
-    return QFile::decodeName(QFile::encodeName(name)) != name;
+    // The system's code page is UTF-8: what it cannot carry are bytes that are no UTF-8. Files
+    // with such names are processed; folders with them stay out of the scan, with their trees.
+    return holdsUndecodableBytes(name) || (!name.isEmpty() && nativePath(name).isEmpty());
 }
 
 bool passesNameFilter(const QString& name) {

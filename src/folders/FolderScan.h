@@ -22,9 +22,9 @@ struct FolderScanContext {
 // Paths at or above this length are not descended into; names must be shorter.
 inline constexpr int kMaxFolderPathLength = 260;
 
-// True when `name` could not safely be scanned or opened again: it holds a character below
-// 32, from 127 to 159, or "?", or it does not survive the trip to the file system's
-// encoding and back. False for "".
+// True when `name` could not safely be scanned: it holds a character below 32, from 127 to
+// 159, or "?", or one outside the system's code page (UTF-8 here: bytes that are not valid
+// UTF-8, kept as util/NativePath.h says). False for "".
 bool hasUnsafeNameChars(const QString& name);
 
 // The name filter of the scan: shorter than 260 characters, no unsafe character, no "?",

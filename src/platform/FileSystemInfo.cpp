@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/FileSystemInfo.h"
 
-#include <QFile>
+#include "util/NativePath.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,14 +14,6 @@
 namespace penumbrix {
 
 namespace {
-
-// The path in the file system's bytes; empty when it cannot be handed to a system call.
-QByteArray nativePath(const QString& path) {
-    if (path.isEmpty()) return {};
-    QByteArray native = QFile::encodeName(path);
-    if (native.contains('\0')) return {};
-    return native;
-}
 
 // Trailing separators make the system follow a final link; the attribute word must
 // describe the link itself, so they go (the root keeps its one).
@@ -107,20 +99,6 @@ std::optional<FolderId> folderIdOf(const QString& path) {
     return FolderId{st.st_dev, st.st_ino};
 }
 
-QString decodeFileName(const QByteArray& bytes, bool* decodable) {
-    const QString name = QFile::decodeName(bytes);
-    const bool ok = QFile::encodeName(name) == bytes;
-    if (decodable) *decodable = ok;
-    if (ok) return name;
-    QString escaped;
-    escaped.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        escaped.append(b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(0xDC00 + b)));
-    }
-    return escaped;
-}
-
 bool folderNameLess(const QString& a, const QString& b) {
     const int folded = QString::compare(a, b, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a < b;
@@ -144,7 +122,7 @@ std::vector<FolderEntry> listFolderEntries(const QString& folder) {
         const QByteArray bytes(d->d_name);
         if (bytes == "." || bytes == "..") continue;
         FolderEntry entry;
-        entry.name = decodeFileName(bytes, &entry.decodable);
+        entry.name = pathFromNative(bytes);
         if (d->d_type == DT_DIR) {
             entry.isFolder = true;
         } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {

@@ -50,11 +50,9 @@ std::optional<FolderId> folderIdOf(const QString& path);
 
 // One name of a folder listing.
 struct FolderEntry {
+    // As util/NativePath.h keeps names: bytes that are not valid UTF-8 stay, escaped, and the
+    // name opens the file again.
     QString name;
-    // False when the name's bytes are not valid in the file-system encoding; `name` then
-    // holds each byte above 127 as a lone surrogate (U+DC80..U+DCFF), so it can never
-    // be mistaken for, or turned back into, a usable name.
-    bool decodable = true;
     bool isFolder = false;  // a folder, or a link to one
 };
 
@@ -65,9 +63,6 @@ std::vector<FolderEntry> listFolderEntries(const QString& folder);
 
 // Orders names as listFolderEntries does.
 bool folderNameLess(const QString& a, const QString& b);
-
-// A file name's bytes as text, with `decodable` telling whether they round-trip.
-QString decodeFileName(const QByteArray& bytes, bool* decodable);
 
 // The program's error for a failed file-system call: 70 permission denied, 76 path not
 // found (also for a link loop and an over-long name), other numbers as AppError maps them.

@@ -47,7 +47,7 @@ FolderFileNames listFolderFiles(const QString& folder, const QString& pattern) {
     QStringList names;
     names.reserve(100);
     for (const FolderEntry& entry : listFolderEntries(base)) {
-        if (entry.isFolder || !entry.decodable) continue;
+        if (entry.isFolder) continue;
         if (!wildcardMatches(pattern, entry.name)) continue;
         if (isExistingFile(base + entry.name)) names.append(entry.name);
     }

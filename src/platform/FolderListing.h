@@ -16,8 +16,8 @@ bool wildcardMatches(const QString& pattern, const QString& name);
 // The files of `folder` (given with or without its trailing separator) whose names match
 // `pattern` (such as "*.*" or "*.jpg"), in listing order (sorted case-insensitively):
 // hidden files included, folders never, and only names for which isExistingFile holds,
-// so FIFOs, sockets and devices are left out. Names that cannot be decoded are left out
-// too, as they could not be opened again from the list.
+// so FIFOs, sockets and devices are left out. A name whose bytes are not valid UTF-8 is
+// listed too, kept as util/NativePath.h says, so it opens again from the list.
 // Throws AppError (76 missing, 70 access denied) when the folder cannot be listed.
 FolderFileNames listFolderFiles(const QString& folder, const QString& pattern);
 

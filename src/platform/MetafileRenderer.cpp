@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/MetafileRenderer.h"
 
+#include "platform/EmfMapping.h"
+#include "platform/WmfPreparation.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QtEndian>
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace penumbrix::metafile {
 
@@ -18,38 +22,57 @@ namespace {
 
 constexpr double kDpi = 96.0;
 
-quint32 le32(const QByteArray& d, qsizetype at) {
-    return qFromLittleEndian<quint32>(d.constData() + at);
-}
-qint32 le32s(const QByteArray& d, qsizetype at) {
-    return qFromLittleEndian<qint32>(d.constData() + at);
-}
+// A libwmf session on the raster device; null when libwmf cannot start.
+struct WmfSession {
+    wmfAPI* api = nullptr;
+    QByteArray bytes;  // the parser wants a writable buffer that outlives it
+
+    WmfSession() {
+        wmfAPI_Options options{};
+        // libwmf's own raster device: its SVG writer rounds every colour to the nearest named
+        // colour, which would change the picture.
+        options.function = wmf_gd_function;
+        const unsigned long flags =
+            WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG | WMF_OPT_NO_ERROR;
+        if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+            if (api) wmf_api_destroy(api);
+            api = nullptr;
+        }
+    }
+    ~WmfSession() {
+        if (api) wmf_api_destroy(api);
+    }
+    WmfSession(const WmfSession&) = delete;
+    WmfSession& operator=(const WmfSession&) = delete;
+
+    // Opens and scans `data`; false when libwmf refuses it.
+    bool scan(QByteArray data, wmfD_Rect& extent) {
+        bytes = std::move(data);
+        return api &&
+               wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()),
+                            static_cast<long>(bytes.size())) == wmf_E_None &&
+               wmf_scan(api, 0, &extent) == wmf_E_None;
+    }
+};
 
 }  // namespace
 
 QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels) {
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options{};
-    // libwmf's own raster device: its SVG writer rounds every colour to the nearest named
-    // colour, which would change the picture.
-    options.function = wmf_gd_function;
-    const unsigned long flags =
-        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG | WMF_OPT_NO_ERROR;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api) wmf_api_destroy(api);
-        return {};
-    }
-    struct Destroy {
-        wmfAPI* api;
-        ~Destroy() { wmf_api_destroy(api); }
-    } destroy{api};
-
-    QByteArray bytes = data;  // the parser wants a writable buffer
+    const std::optional<PreparedWmf> prepared = prepareWmf(data);
+    if (!prepared) return {};
+    WmfSession session;
     wmfD_Rect bbox{};
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()),
-                     static_cast<long>(bytes.size())) != wmf_E_None ||
-        wmf_scan(api, 0, &bbox) != wmf_E_None)
-        return {};
+    if (!session.scan(prepared->wmf, bbox)) return {};
+    wmfAPI* api = session.api;
+    // libwmf stretches whatever the records drew over the picture; the platform shows the
+    // window instead, wherever the drawing lies in it.
+    if (!prepared->windowProbe.isEmpty()) {
+        WmfSession probe;
+        wmfD_Rect window{};
+        if (probe.scan(prepared->windowProbe, window) && window.BR.x > window.TL.x &&
+            window.BR.y > window.TL.y)
+            bbox = window;
+    }
     unsigned int width = 0, height = 0;
     if (wmf_display_size(api, &width, &height, kDpi, kDpi) != wmf_E_None || width == 0 ||
         height == 0 || width > 1'000'000 || height > 1'000'000)
@@ -88,29 +111,25 @@ QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels) {
 }
 
 SvgPicture emfToSvg(const QByteArray& data) {
-    // EMR_HEADER: type 1, then size, bounds (16 bytes), frame (16 bytes), " EMF" at 40.
-    if (data.size() < 88 || le32(data, 0) != 1 || le32(data, 40) != 0x464D4520) return {};
-    const double frameW = double(le32s(data, 32)) - le32s(data, 24);
-    const double frameH = double(le32s(data, 36)) - le32s(data, 28);
-    const double w = std::round(frameW * kDpi / 2540.0);
-    const double h = std::round(frameH * kDpi / 2540.0);
-    if (!(w >= 1 && h >= 1 && w < 1e6 && h < 1e6)) return {};
-
+    const std::optional<PreparedEmf> prepared = prepareEmf(data);
+    if (!prepared) return {};
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("");
     options.svgDelimiter = true;
     options.emfplus = true;
-    options.imgWidth = w;
-    options.imgHeight = h;
-    QByteArray bytes = data;
+    // The prepared header's bounds measure this, so libemf2svg draws at scale 1.
+    options.imgWidth = 1000;
+    options.imgHeight = 1000;
+    QByteArray bytes = prepared->emf;
     char* out = nullptr;
     size_t outLength = 0;
     const int ok =
         emf2svg(bytes.data(), static_cast<size_t>(bytes.size()), &out, &outLength, &options);
     SvgPicture picture;
     if (ok && out) {
-        picture.svg = QByteArray(out, static_cast<qsizetype>(outLength));
-        picture.size = QSize(static_cast<int>(w), static_cast<int>(h));
+        picture.svg = fitSvgToFrame(QByteArray(out, static_cast<qsizetype>(outLength)),
+                                    prepared->frame, prepared->size);
+        if (!picture.svg.isEmpty()) picture.size = prepared->size;
     }
     std::free(out);
     return picture;

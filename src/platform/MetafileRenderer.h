@@ -15,11 +15,13 @@ struct SvgPicture {
 };
 
 // WMF drawn by libwmf's raster device over white, at its own size at 96 dots per inch (from
-// the placeable header when there is one), scaled down to fit as clampToCanvas says.
+// the placeable header when there is one), scaled down to fit as clampToCanvas says. A
+// placeable file's window (the one its records set, else the header's box) fills the picture.
 // A null image on failure.
 QImage wmfToImage(const QByteArray& data, int margin, qint64 maxPixels);
 
-// EMF through libemf2svg; the size comes from the header's frame (0.01 mm units).
+// EMF through libemf2svg, its frame filling the picture, as platform/EmfMapping.h describes;
+// the size comes from the frame (0.01 mm units) at 96 dpi. Empty on failure.
 SvgPicture emfToSvg(const QByteArray& data);
 
 // `size` scaled down, keeping its shape, until (w + margin) x (h + margin) fits `maxPixels`.

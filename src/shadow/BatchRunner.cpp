@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "platform/EventPump.h"
+#include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
 namespace penumbrix {
@@ -80,7 +81,7 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
     steps.setPath(file.job.path);
     steps.step(label::ProgressText, [&] {
         m_observer.setProgressText(QString::fromLatin1(batchtext::kProcessing) +
-                                   fileNameFromPath(file.job.path));
+                                   displayPath(fileNameFromPath(file.job.path)));
     });
     steps.step(label::PumpAfterProgress, [&] { m_pump.processPendingEvents(); });
 

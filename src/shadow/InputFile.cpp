@@ -2,8 +2,7 @@
 #include "shadow/InputFile.h"
 
 #include "core/AppError.h"
-
-#include <QFile>
+#include "util/NativePath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +21,8 @@ namespace {
 }  // namespace
 
 InputFile::InputFile(const QString& path, QByteArray& buffer) : m_buffer(&buffer) {
-    const QByteArray native = QFile::encodeName(path);
-    if (path.isEmpty() || native.contains('\0')) throw AppError(err::kFileNotFound);
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) throw AppError(err::kFileNotFound);
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {

@@ -17,9 +17,9 @@ class InputFile {
     // No compressed picture within the canvas limit comes near this; anything larger is not ours.
     static constexpr qint64 kMaxInputBytes = 608'000'000;
 
-    // Opens `path`. `buffer` receives the whole file when a decoder asks for it; its memory is
-    // kept for the next file. Throws AppError 53 missing, 70 no access, 75 not a regular file,
-    // 481 too large to be a picture.
+    // Opens `path` (its bytes as util/NativePath.h keeps them). `buffer` receives the whole file
+    // when a decoder asks for it; its memory is kept for the next file. Throws AppError 53 missing,
+    // 70 no access, 75 not a regular file, 481 too large to be a picture.
     InputFile(const QString& path, QByteArray& buffer);
     // Bytes already in memory, for decoding from a buffer.
     explicit InputFile(QByteArrayView bytes);

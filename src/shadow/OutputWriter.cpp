@@ -4,47 +4,27 @@
 #include "core/AppError.h"
 #include "shadow/BmpWriter.h"
 #include "shadow/JpegWriter.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "shadow/ReplacingFile.h"
+#include "util/NativePath.h"
+#include "util/PathHelpers.h"
 
 #include <unistd.h>
 
 namespace penumbrix {
 
 AppError writeFailure(const QString& path) {
-    const QFileInfo info(path);
-    const QString dir = info.absolutePath();
-    if (!QFileInfo(dir).isDir()) return AppError(err::kPathNotFound);
-    if (::access(QFile::encodeName(dir).constData(), W_OK) != 0)
-        return AppError(err::kPermissionDenied);
+    const qsizetype slash = path.lastIndexOf(kNativeSeparator);
+    const QString dir = slash < 0    ? QStringLiteral(".")
+                        : slash == 0 ? path.left(1)
+                                     : path.left(slash);
+    if (!isExistingFolder(dir)) return AppError(err::kPathNotFound);
+    if (::access(nativePath(dir).constData(), W_OK) != 0) return AppError(err::kPermissionDenied);
     return AppError(err::kPathFileAccess);
 }
 
-namespace {
-
-// Replaces the target only when every byte reached the disk. Qt reports a write that a full
-// disk cuts short as a success, so the size on disk is compared with what was written.
-bool commitWhole(QSaveFile& file) {
-    const qint64 written = file.pos();
-    if (!file.flush() || file.size() != written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-}  // namespace
-
 void saveBmp(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw writeFailure(path);
-    if (!writeBmp(image, file)) {
-        file.cancelWriting();
-        throw writeFailure(path);
-    }
-    if (!commitWhole(file)) throw writeFailure(path);
+    ReplacingFile file(path);
+    if (!file.open() || !writeBmp(image, file.device()) || !file.commit()) throw writeFailure(path);
 }
 
 void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments) {
@@ -54,14 +34,11 @@ void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayVi
     };
     // Checked before any file exists, so a bad call leaves nothing behind.
     if (image.isNull() || quality < 0 || quality > 100) throw fail(jpegstatus::kInvalidParameter);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw fail(jpegstatus::kCannotWrite);
-    const int status = writeJpeg(image, quality, file, segments);
-    if (status != jpegstatus::kOk) {
-        file.cancelWriting();
-        throw fail(status);
-    }
-    if (!commitWhole(file)) throw fail(jpegstatus::kCannotWrite);
+    ReplacingFile file(path);
+    if (!file.open()) throw fail(jpegstatus::kCannotWrite);
+    const int status = writeJpeg(image, quality, file.device(), segments);
+    if (status != jpegstatus::kOk) throw fail(status);
+    if (!file.commit()) throw fail(jpegstatus::kCannotWrite);
 }
 
 }  // namespace penumbrix

@@ -10,7 +10,8 @@
 namespace penumbrix {
 
 // Writes `image` to `path` through a temporary file in the same folder that replaces
-// the target only when complete: a failure leaves no file and keeps an earlier output.
+// the target only when complete (shadow/ReplacingFile.h): a failure leaves no file and keeps
+// an earlier output. `path` may hold bytes that are not valid UTF-8 (util/NativePath.h).
 // BMP failures throw the catalogue error that fits (76 folder missing, 70 no access,
 // 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>"
 // with a status from jpegstatus (shadow/JpegWriter.h).

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "util/PathHelpers.h"
 
-#include <QFile>
+#include "util/NativePath.h"
+
+#include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace penumbrix {
 
@@ -12,9 +18,8 @@ QString fileNameFromPath(const QString& path, QChar sep) {
 }
 
 bool isExistingFolder(const QString& path) {
-    if (path.isEmpty()) return false;
-    const QByteArray native = QFile::encodeName(path);
-    if (native.contains('\0')) return false;
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) return false;
     struct stat st {};
     // stat follows links, as the attribute query of a folder path does.
     if (::stat(native.constData(), &st) != 0) return false;
@@ -22,9 +27,8 @@ bool isExistingFolder(const QString& path) {
 }
 
 bool isPathPresent(const QString& path) {
-    if (path.isEmpty()) return false;
-    const QByteArray native = QFile::encodeName(path);
-    if (native.contains('\0')) return false;
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) return false;
     struct stat st {};
     return ::stat(native.constData(), &st) == 0;
 }
@@ -49,6 +53,19 @@ QString collapseDoubledSeparators(const QString& path, QChar sep) {
     while (k < path.size() && path[k] == sep) ++k;
     const qsizetype lead = (k >= 2 || sep == u'\\') ? 2 : 1;
     return QString(lead, sep) + collapsePairs(QStringView(path).mid(k), sep);
+}
+
+QString absolutePath(const QString& path) {
+    if (path.isEmpty()) return path;
+    QString absolute = path;
+    if (!QDir::isAbsolutePath(path)) {
+        const std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), std::free);
+        if (cwd) absolute = pathFromNative(cwd.get()) + QLatin1Char('/') + path;
+    }
+    QString clean = QDir::cleanPath(absolute);
+    // A folder named with its separator keeps it.
+    if (absolute.endsWith(u'/') && !clean.endsWith(u'/')) clean += u'/';
+    return clean;
 }
 
 QString withTrailingSeparator(const QString& path, QChar sep) {

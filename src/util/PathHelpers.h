@@ -32,6 +32,12 @@ bool isPathPresent(const QString& path);
 // leading "/" (every absolute path here) stays one.
 QString collapseDoubledSeparators(const QString& path, QChar sep = kNativeSeparator);
 
+// `path` made absolute against the current folder and cleaned of "." and ".." parts and
+// doubled separators, a trailing separator kept, as QFileInfo::absoluteFilePath does, but
+// keeping bytes that are not valid UTF-8 (util/NativePath.h) in the path and in the current
+// folder's name, which QFileInfo loses. "" stays "".
+QString absolutePath(const QString& path);
+
 // `path` with one separator appended unless it already ends with one.
 QString withTrailingSeparator(const QString& path, QChar sep = kNativeSeparator);
 

@@ -8,7 +8,9 @@
 #include "platform/Shell.h"
 #include "support/MemorySettingsStore.h"
 #include "support/PlatformFakes.h"
+#include "support/RawNames.h"
 #include "support/WindowFixture.h"
+#include "util/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace penumbrix {
 namespace {
@@ -364,6 +368,55 @@ TEST_F(MainWindowFileListTest, ARowsTooltipIsItsWholePath) {
     ASSERT_FALSE(view.indexAt(belowRows).isValid());
     EXPECT_EQ(tipAt(belowRows), QString::fromLatin1(kFileListTooltip));
     QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace penumbrix
+
+namespace penumbrix {
+namespace {
+
+// A file manager drops a folder and a file whose names are no UTF-8, as percent-encoded bytes
+// in its URI list: every file comes in, its row keeps the bytes and shows U+FFFD for them.
+TEST_F(MainWindowFileListTest, ADroppedFolderHoldingNamesInBytesListsThemAll) {
+    test::RawTempDir dir;
+    ASSERT_FALSE(dir.bytes().isEmpty());
+    ASSERT_TRUE(test::makeRawFolder(dir.child("pics\xff")));
+    QList<QByteArray> expected;
+    for (const test::RawName& n : test::awkwardNames()) {
+        ASSERT_TRUE(test::writeRaw(dir.child("pics\xff/" + n.bytes), "x"));
+        expected << dir.child("pics\xff/" + n.bytes);
+    }
+    ASSERT_TRUE(test::writeRaw(dir.child("alone\xe9.png"), "x"));
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + dir.child("pics\xff").toPercentEncoding("/") + "\r\nfile://" +
+                     dir.child("alone\xe9.png").toPercentEncoding("/") + "\r\n");
+
+    MainWindow& window = this->window();
+    window.show();
+    auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+    ASSERT_NE(view, nullptr);
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+
+    QList<QByteArray> rows;
+    const QAbstractItemModel& model = *view->model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString row = model.index(r, 0).data(Qt::EditRole).toString();
+        rows << nativePath(row);
+        EXPECT_EQ(model.index(r, 0).data(Qt::DisplayRole).toString(), displayPath(row));
+    }
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.takeLast(), dir.child("alone\xe9.png"));
+    std::sort(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(model.index(0, 0).data(Qt::DisplayRole).toString().contains(QChar(0xFFFD)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/RandomSource.h"
 #include "platform/Shell.h"
 #include "support/FakeServices.h"
+#include "util/NativePath.h"
 
 #include <QApplication>
 #include <QDir>

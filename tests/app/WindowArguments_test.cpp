@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/WindowArguments.h"
 
+#include "util/NativePath.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -73,6 +75,15 @@ TEST(WindowArguments, PathsKeepTheirSpacesAndLoseDotSegments) {
 }
 
 // The real program answers these before Qt starts, so no display is needed.
+// "Open With" hands over names in their bytes; none is lost on the way to the list.
+TEST(WindowArguments, NamesThatAreNoUtf8KeepTheirBytes) {
+    const WindowArguments args =
+        parseWindowArguments({pathFromNative("/pics/x\xff.png"), pathFromNative("rel/caf\xe9/")});
+    ASSERT_EQ(args.paths.size(), 2);
+    EXPECT_EQ(nativePath(args.paths[0]), QByteArray("/pics/x\xff.png"));
+    EXPECT_EQ(nativePath(args.paths[1]), nativePath(QDir::currentPath()) + "/rel/caf\xe9/");
+}
+
 TEST(WindowArguments, ProgramAnswersWithoutADisplay) {
     const struct {
         const char* args;

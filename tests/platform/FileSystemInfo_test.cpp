@@ -2,6 +2,9 @@
 #include "platform/FileSystemInfo.h"
 
 #include "support/FolderFakes.h"
+#include "support/RawNames.h"
+#include "util/NativePath.h"
+#include "util/PathHelpers.h"
 
 #include <QTemporaryDir>
 
@@ -94,36 +97,54 @@ TEST_F(FileSystemInfoTest, RootFolders) {
     EXPECT_FALSE(isMountRoot("/proc/self/fdinfo"));
 }
 
-TEST_F(FileSystemInfoTest, ListingIsSortedAndHidesNothingDecodable) {
+TEST_F(FileSystemInfoTest, ListingIsSortedAndHidesNothing) {
     makeTree(path("L"), {"b", "B", "a", ".h", "C/"});
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("L/fifo")).constData(), 0644), 0);
     const QByteArray raw = QFile::encodeName(path("L/")) + "x\xfe";
     ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
     QStringList names;
     QStringList folders;
-    int undecodable = 0;
     for (const FolderEntry& e : listFolderEntries(path("L"))) {
-        if (!e.decodable) {
-            ++undecodable;
-            EXPECT_TRUE(e.isFolder);
-            continue;
-        }
         names << e.name;
         if (e.isFolder) folders << e.name;
     }
-    EXPECT_EQ(names, (QStringList{".h", "a", "B", "b", "C", "fifo"}));
-    EXPECT_EQ(folders, QStringList{"C"});
-    EXPECT_EQ(undecodable, 1);
+    const QString undecodable = pathFromNative("x\xfe");
+    EXPECT_EQ(names, (QStringList{".h", "a", "B", "b", "C", "fifo", undecodable}));
+    EXPECT_EQ(folders, (QStringList{"C", undecodable}));
+    ::rmdir(raw.constData());  // Qt cannot name it to remove it with the rest
 }
 
-TEST(DecodeFileName, UndecodableBytesNeverRoundTrip) {
-    bool ok = false;
-    EXPECT_EQ(decodeFileName("caf\xc3\xa9", &ok), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_TRUE(ok);
-    const QString bad = decodeFileName("a\xff", &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_NE(QFile::encodeName(bad), QByteArray("a\xff"));
-    EXPECT_NE(QFile::decodeName(QFile::encodeName(bad)), bad);
+// Every name, whatever its bytes, is listed, found and described, as a file and as a folder.
+TEST(AwkwardNames, ListedFoundAndDescribed) {
+    test::RawTempDir dir;
+    ASSERT_FALSE(dir.bytes().isEmpty());
+    for (const test::RawName& n : test::awkwardNames()) {
+        SCOPED_TRACE(n.label);
+        ASSERT_TRUE(test::writeRaw(dir.child(n.bytes), "x"));
+        ASSERT_TRUE(test::makeRawFolder(dir.child(n.bytes + ".d")));
+        const QString file = dir.path() + u'/' + pathFromNative(n.bytes);
+        const QString folder = file + QStringLiteral(".d");
+        EXPECT_TRUE(isExistingFile(file));
+        EXPECT_FALSE(isExistingFile(folder));
+        EXPECT_TRUE(isExistingFolder(folder));
+        EXPECT_TRUE(isExistingFolder(folder + u'/'));
+        EXPECT_FALSE(isExistingFolder(file));
+        EXPECT_TRUE(isPathPresent(file));
+        EXPECT_EQ(fileAttributeWord(file), fileattr::kArchive);
+        EXPECT_EQ(fileAttributeWord(folder), fileattr::kDirectory);
+        EXPECT_TRUE(folderIdOf(folder).has_value());
+        // Qt's form of the name, with U+FFFD, names nothing.
+        if (!n.validUtf8) {
+            EXPECT_FALSE(isPathPresent(dir.path() + u'/' + QString::fromUtf8(n.bytes)));
+        }
+    }
+    QStringList listed;
+    for (const FolderEntry& e : listFolderEntries(dir.path())) listed << e.name;
+    for (const test::RawName& n : test::awkwardNames()) {
+        EXPECT_TRUE(listed.contains(pathFromNative(n.bytes))) << n.label;
+        EXPECT_TRUE(listed.contains(pathFromNative(n.bytes + ".d"))) << n.label;
+    }
+    EXPECT_EQ(listed.size(), 2 * test::awkwardNames().size());
 }
 
 TEST(FileSystemError, MapsAccessAndMissingPaths) {

@@ -2,6 +2,8 @@
 #include "platform/FolderListing.h"
 
 #include "support/FolderFakes.h"
+#include "support/RawNames.h"
+#include "util/NativePath.h"
 
 #include <QTemporaryDir>
 
@@ -104,13 +106,15 @@ TEST_F(ListFolderFilesTest, AFifoDoesNotBlockEvenWithAWriterWaiting) {
     if (keep >= 0) ::close(keep);
 }
 
-TEST_F(ListFolderFilesTest, UndecodableNamesAreLeftOut) {
+// A name that is no UTF-8 is listed with its bytes kept, so it opens again from the list.
+TEST_F(ListFolderFilesTest, UndecodableNamesAreListedWhole) {
     makeTree(dir(), {"ok.jpg"});
     const QByteArray raw = QFile::encodeName(dir()) + "/bad\xff.jpg";
-    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    EXPECT_EQ(listFolderFiles(dir(), "*.jpg").names(), QStringList{"ok.jpg"});
+    ASSERT_TRUE(test::writeRaw(raw, "x"));
+    const QString bad = pathFromNative("bad\xff.jpg");
+    EXPECT_EQ(listFolderFiles(dir(), "*.jpg").names(), (QStringList{bad, "ok.jpg"}));
+    EXPECT_EQ(nativePath(dir() + u'/' + listFolderFiles(dir(), "*.jpg").at(1)), raw);
+    ::unlink(raw.constData());
 }
 
 TEST_F(ListFolderFilesTest, TrailingSeparatorGivesTheSameNames) {

@@ -9,9 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -136,6 +141,65 @@ TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
     EXPECT_EQ(readAll(path), QByteArray("earlier output"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("x.jpg")});
+}
+
+}  // namespace
+}  // namespace penumbrix
+
+namespace penumbrix {
+namespace {
+
+// Replacing an output keeps what the folder had arranged: the earlier file's permissions, a
+// link (its target is what gets replaced); a folder or a file closed to writing is refused and
+// left as it was.
+TEST(SaveOutput, ReplacesAsASaveFileWould) {
+    const QImage image = test::asymmetricImage(12, 10);
+    const std::function<void(const QString&)> savers[] = {
+        [&](const QString& p) { saveBmp(image, p); },
+        [&](const QString& p) { saveJpg(image, p, 85); }};
+    for (const auto& save : savers) {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept.out"));
+        test::writeAll(kept, "earlier");
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+        save(kept);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_FALSE(QImage(kept).isNull());
+
+        const mode_t mask = ::umask(022);
+        const QString fresh = dir.filePath(QStringLiteral("fresh.out"));
+        save(fresh);
+        ::umask(mask);
+        ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+        const QString target = dir.filePath(QStringLiteral("elsewhere/target.out"));
+        test::writeAll(target, "earlier");
+        const QString link = dir.filePath(QStringLiteral("link.out"));
+        ASSERT_EQ(::symlink("elsewhere/target.out", QFile::encodeName(link).constData()), 0);
+        save(link);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QImage(target).isNull());
+
+        const QString folder = dir.filePath(QStringLiteral("folder.out"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        EXPECT_THROW(save(folder), AppError);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+
+        if (::geteuid() != 0) {  // root writes to anything
+            const QString locked = dir.filePath(QStringLiteral("locked.out"));
+            test::writeAll(locked, "earlier");
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+            EXPECT_THROW(save(locked), AppError);
+            EXPECT_EQ(readAll(locked), QByteArray("earlier"));
+        }
+        // Nothing is left beside the outputs.
+        QStringList expected{"fresh.out", "kept.out", "link.out"};
+        if (::geteuid() != 0) expected << "locked.out";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "shadow/ReplacingFile.h"
+
+#include "util/NativePath.h"
+
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace penumbrix {
+
+namespace {
+
+// The file a chain of links ends at (a relative target counts from the link's folder); `path`
+// itself when it is no link, or when the chain is longer than 128 links.
+QByteArray followLinks(const QByteArray& path) {
+    QByteArray current = path;
+    for (int depth = 0; depth < 128; ++depth) {
+        struct stat st {};
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(current.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) return current;
+        target.truncate(n);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = current.lastIndexOf('/');
+            if (slash >= 0) target.prepend(current.left(slash + 1));
+        }
+        current = target;
+    }
+    return path;
+}
+
+QByteArray randomSuffix() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(".");
+    for (int i = 0; i < 6; ++i)
+        suffix.append(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return suffix;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (!native.isEmpty()) m_target = followLinks(native);
+}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+bool ReplacingFile::open() {
+    if (m_target.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(m_target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && ::access(m_target.constData(), W_OK) != 0) return false;
+    // Until it has the target's permissions, a replacement is private.
+    const mode_t mode = exists ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temporary = m_target + randomSuffix();
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return false;
+    }
+    if ((exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0) ||
+        !m_file.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        const int e = errno;
+        discard();
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (m_fd < 0) return false;
+    // A write that a full disk cuts short can still report success from the buffer; the size
+    // on disk says whether every byte arrived.
+    const qint64 written = m_file.pos();
+    bool whole = m_file.flush() && m_file.size() == written;
+    m_file.close();
+    whole = whole && ::fsync(m_fd) == 0;
+    whole = ::close(std::exchange(m_fd, -1)) == 0 && whole;
+    if (whole && ::rename(m_temporary.constData(), m_target.constData()) == 0) {
+        m_temporary.clear();
+        return true;
+    }
+    discard();
+    return false;
+}
+
+void ReplacingFile::discard() {
+    if (m_file.isOpen()) m_file.close();
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+}  // namespace penumbrix

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace penumbrix {
+
+// A file written whole or not at all: the bytes go to a new file beside the target, which
+// replaces the target only when every byte is on the disk. Until then, and after any failure,
+// the target is as it was, and a failed or abandoned write leaves nothing behind. The target is
+// named by its bytes (util/NativePath.h), so any name the file system holds can be written.
+// As with QSaveFile, which cannot take such names: an existing target keeps its permissions,
+// one that is not writable or is a folder is refused, and a link is followed to the file it
+// names, which is the one replaced.
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(const QString& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the new file. False when it cannot be made (errno tells why).
+    bool open();
+    // Where the bytes go, between open() and commit().
+    QIODevice& device() { return m_file; }
+    // Puts the new file in the target's place once every byte written is on the disk; false,
+    // with the target untouched and the new file gone, when any of that fails.
+    bool commit();
+
+  private:
+    void discard();
+
+    QByteArray m_target;  // after links; empty when the path names no file
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QFile m_file;
+};
+
+}  // namespace penumbrix
