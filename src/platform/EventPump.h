@@ -3,11 +3,26 @@
 
 namespace penumbrix {
 
-// Lets pending window events run in the middle of a long command.
+// Lets pending window events run in the middle of a long command, and lets that command wait
+// for work done on other threads without shutting the window's events out.
 class EventPump {
   public:
-    virtual ~EventPump() = default;
+    EventPump();
+    virtual ~EventPump();
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
+
     virtual void processPendingEvents() = 0;
+
+    // Blocks until wake() has been called since the last return (or events arrived, for a
+    // pump with a window), running what arrives. A wake that came first is not lost.
+    virtual void waitForEvents();
+    // Ends one waitForEvents, from any thread. This one is also safe in a signal handler;
+    // an override need not be.
+    virtual void wake();
+
+  private:
+    int m_wakeFd = -1;  // an eventfd: wakes are counted by the kernel, never lost
 };
 
 // For callers without a window: nothing to process.
@@ -20,6 +35,9 @@ class NullEventPump : public EventPump {
 class QtEventPump : public EventPump {
   public:
     void processPendingEvents() override;
+    // Runs the window's events as they come; a wake arrives as one of them.
+    void waitForEvents() override;
+    void wake() override;
 };
 
 }  // namespace penumbrix

@@ -4,8 +4,22 @@
 #include "core/ErrorReport.h"
 #include "core/SettingsSchema.h"
 #include "platform/EventPump.h"
+#include "shadow/ReplacingFile.h"
 #include "util/NativePath.h"
 #include "util/PathHelpers.h"
+
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace penumbrix {
 
@@ -61,8 +75,158 @@ class BatchRunner::Steps {
     QString m_path;
 };
 
-BatchRunner::BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump)
-    : m_inputs(inputs), m_observer(observer), m_pump(pump) {}
+int defaultJobs() { return std::clamp(QThread::idealThreadCount(), 1, 256); }
+
+// A row back from the workers.
+struct BatchRunner::Finished {
+    PreparedFile prepared;
+    bool synced = false;  // its output's bytes are on the disk
+};
+
+// The worker threads of one run, each with its own workspace, and the threads that wait for
+// the disk, so that no worker does. Results wait, keyed by row, until the run takes them.
+class BatchRunner::Pool {
+  public:
+    Pool(int jobs, const std::function<PreparedFile(const FileJob&, Workspace&)>& step,
+         EventPump& pump)
+        : m_jobs(jobs), m_step(step), m_pump(pump) {
+        // Syncs wait on the disk, not the processor; several at once let the file system
+        // put them in one journal commit.
+        const int syncers = std::max(2, jobs);
+        m_threads.reserve(static_cast<std::size_t>(jobs + syncers));
+        for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this] { work(); });
+        for (int i = 0; i < syncers; ++i) m_threads.emplace_back([this] { runAside(); });
+    }
+
+    ~Pool() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_workCv.notify_all();
+        m_asideCv.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    bool hasIdleWorker() {
+        const std::lock_guard lock(m_mutex);
+        return m_processing < m_jobs;
+    }
+
+    void submit(int row, FileJob job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.emplace_back(row, std::move(job));
+            ++m_processing;
+        }
+        m_workCv.notify_one();
+    }
+
+    std::optional<Finished> take(int row) {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_finished.find(row);
+        if (it == m_finished.end()) return std::nullopt;
+        Finished f = std::move(it->second);
+        m_finished.erase(it);
+        return f;
+    }
+
+    // Runs `task` on a thread that may wait on the disk; wakes the pump when it is over.
+    void aside(std::function<void()> task) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_asideTasks.push_back(std::move(task));
+        }
+        m_asideCv.notify_one();
+    }
+
+  private:
+    void work() {
+        Workspace workspace;
+        for (;;) {
+            std::pair<int, FileJob> next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_workCv.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty()) return;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            auto prepared = std::make_shared<PreparedFile>();
+            try {
+                *prepared = m_step(next.second, workspace);
+            } catch (...) {
+                prepared->outcome = {false, FileStage::Load, failureInFlight(), {}};
+            }
+            const int row = next.first;
+            if (prepared->output) {
+                aside([this, row, prepared] {
+                    const bool synced = prepared->output->syncData();
+                    finish(row, Finished{std::move(*prepared), synced}, false);
+                });
+                finish(row, std::nullopt, true);
+            } else {
+                finish(row, Finished{std::move(*prepared), false}, true);
+            }
+        }
+    }
+
+    void runAside() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_asideCv.wait(lock, [&] { return m_stopping || !m_asideTasks.empty(); });
+                if (m_asideTasks.empty()) return;
+                task = std::move(m_asideTasks.front());
+                m_asideTasks.pop_front();
+            }
+            task();
+            m_pump.wake();
+        }
+    }
+
+    void finish(int row, std::optional<Finished> finished, bool workerFree) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (finished) m_finished.emplace(row, std::move(*finished));
+            if (workerFree) --m_processing;
+        }
+        m_pump.wake();
+    }
+
+    const int m_jobs;
+    const std::function<PreparedFile(const FileJob&, Workspace&)>& m_step;
+    EventPump& m_pump;
+    std::mutex m_mutex;
+    std::condition_variable m_workCv;
+    std::condition_variable m_asideCv;
+    std::deque<std::pair<int, FileJob>> m_queue;
+    std::deque<std::function<void()>> m_asideTasks;
+    std::map<int, Finished> m_finished;
+    int m_processing = 0;  // rows submitted and not yet back from their worker
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+BatchRunner::BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+                         BatchRunOptions options)
+    : m_inputs(inputs), m_observer(observer), m_pump(pump), m_options(std::move(options)) {
+    m_options.jobs = std::clamp(m_options.jobs, 1, 256);
+    if (!m_options.step) m_options.step = prepareFile;
+}
+
+BatchRunner::~BatchRunner() = default;
+
+void BatchRunner::requestStop() {
+    m_stop.store(true);
+    m_pump.wake();
+}
+
+void BatchRunner::abandon() { ReplacingFile::abandonAll(); }
 
 bool BatchRunner::checksPass() {
     // The checks answer with plain messages and end the command.
@@ -101,7 +265,21 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
     return file;
 }
 
-void BatchRunner::complete(const Dispatched& file, const FileOutcome& outcome) {
+void BatchRunner::complete(const Dispatched& file, Finished& finished) {
+    FileOutcome& outcome = finished.prepared.outcome;
+    if (ReplacingFile* output = finished.prepared.output.get()) {
+        // Put in place here, in list order, so that of two rows with one output name the later
+        // one's file is the one that stays, as in a run of one file at a time.
+        if (finished.synced && output->publish()) {
+            const qsizetype slash = file.job.outputPath.lastIndexOf(kNativeSeparator);
+            const QString folder =
+                slash <= 0 ? file.job.outputPath.left(slash + 1) : file.job.outputPath.left(slash);
+            if (!m_folders.contains(folder)) m_folders.append(folder);
+        } else {
+            outcome = {false, FileStage::Write, commitFailed(file.job), outcome.pictureSize};
+        }
+        finished.prepared.output.reset();
+    }
     Steps steps(m_observer, file.row);
     steps.setPath(file.job.path);
     if (!outcome.ok && outcome.failedStage == FileStage::Load) {
@@ -119,6 +297,24 @@ void BatchRunner::complete(const Dispatched& file, const FileOutcome& outcome) {
     steps.step(label::PumpAfterFile, [&] { m_pump.processPendingEvents(); });
 }
 
+void BatchRunner::syncFolders(Pool& pool) {
+    // The new names are on the disk before "Done." says the outputs are.
+    if (m_folders.isEmpty()) return;
+    std::atomic<bool> synced{false};
+    pool.aside([&] {
+        for (const QString& folder : std::as_const(m_folders)) {
+            const int fd =
+                ::open(nativePath(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::fsync(fd);
+            ::close(fd);
+        }
+        synced.store(true);
+    });
+    while (!synced.load()) m_pump.waitForEvents();
+}
+
 void BatchRunner::close() {
     Steps steps(m_observer, 0);
     steps.step(label::ResetPointer, [&] { m_observer.setBusy(false); });
@@ -130,17 +326,45 @@ void BatchRunner::close() {
 
 void BatchRunner::run() {
     if (!checksPass()) return;
+    ReplacingFile::resumeAfterAbandon();  // an earlier run's abandonment ended with that run
     Steps(m_observer, 0).step(label::SetBusy, [&] { m_observer.setBusy(true); });
     const int n = m_inputs.rowCount();
-    for (int row = 1; row <= n; ++row) {
-        const Dispatched file = dispatch(row, n);
-        complete(file, processFile(file.job, m_workspace));
+    // How far dispatch may run ahead of completion: finished rows hold an open file each.
+    const int ahead = m_options.jobs == 1 ? 1 : std::max(64, 8 * m_options.jobs);
+    {
+        Pool pool(m_options.jobs, m_options.step, m_pump);
+        std::map<int, Dispatched> inFlight;
+        int next = 1;  // the next row to dispatch
+        int done = 1;  // the next row to complete
+        for (;;) {
+            if (!m_stop.load() && next <= n && next - done < ahead && pool.hasIdleWorker()) {
+                Dispatched file = dispatch(next, n);
+                pool.submit(next, file.job);
+                inFlight.emplace(next, std::move(file));
+                ++next;
+                continue;
+            }
+            if (done < next) {
+                if (std::optional<Finished> finished = pool.take(done)) {
+                    const auto it = inFlight.find(done);
+                    complete(it->second, *finished);
+                    inFlight.erase(it);
+                    ++done;
+                    continue;
+                }
+            } else if (m_stop.load() || next > n) {
+                break;
+            }
+            m_pump.waitForEvents();
+        }
+        syncFolders(pool);
     }
     close();
 }
 
-void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump) {
-    BatchRunner(inputs, observer, pump).run();
+void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+              BatchRunOptions options) {
+    BatchRunner(inputs, observer, pump, std::move(options)).run();
 }
 
 }  // namespace penumbrix

@@ -7,7 +7,10 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace penumbrix {
@@ -72,22 +75,50 @@ class BatchObserver {
 // The four checks, in order: the message of the first that fails; nothing when all pass.
 std::optional<QString> failedCheck(const BatchInputs& inputs);
 
+// How a run spreads its files over threads.
+struct BatchRunOptions {
+    // Files processed side by side, each on a worker thread of its own (1 to 256). With one,
+    // each row completes before the next is dispatched, as a plain loop over the rows would.
+    int jobs = 1;
+    // The one-file step; prepareFile unless a test puts its own.
+    std::function<PreparedFile(const FileJob&, Workspace&)> step;
+};
+
+// Worker threads for a run on this machine: one per core the process may use.
+int defaultJobs();
+
 // The "Start Adding" command. It owns the order of the rows, the progress, the sequence of the
 // failure reports and their line labels (shadow/BatchLabels.h); the one-file step does the
 // work. A row goes through three stages:
 //   dispatch  - progress value and text, events let through, the row's choices read
-//               (snapshotConfig), its job formed: on the calling thread, in list order;
-//   process   - processFile, which touches nothing shared;
-//   complete  - the row's reports and its completion, events let through: on the calling
-//               thread, in list order.
-// Every failure goes to the observer's report, with the row it concerns.
+//               (snapshotConfig), its job formed: on the calling thread, in list order, when a
+//               worker is free;
+//   process   - the one-file step on a worker thread, which touches nothing shared; then the
+//               output's bytes synced to the disk on a thread of their own;
+//   complete  - the output put in place, the row's reports and its completion, events let
+//               through: on the calling thread, in list order.
+// While it waits for the workers, the calling thread runs the pump's events. Every failure
+// goes to the observer's report, with the row it concerns.
 class BatchRunner {
   public:
-    BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump);
+    BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+                BatchRunOptions options = {});
+    ~BatchRunner();
+    BatchRunner(const BatchRunner&) = delete;
+    BatchRunner& operator=(const BatchRunner&) = delete;
 
     // The four checks; then every row present at the start, in order; then the closing steps,
     // which always run. Failures are reported and the run goes on. Never throws.
     void run();
+
+    // No row is dispatched after this; the rows in flight complete and the closing steps run.
+    // From any thread, and from a signal handler when the pump's wake() may be called there.
+    void requestStop();
+
+    // For a program that ends in the middle of the run: removes every output not yet in place,
+    // so that nothing half-written is left, and lets no worker make another. The program must
+    // end without returning to the run.
+    static void abandon();
 
   private:
     // A row between dispatch and completion.
@@ -96,22 +127,28 @@ class BatchRunner {
         FileJob job;
         std::optional<AppError> depthError;
     };
+    struct Finished;
+    class Pool;
 
     // Report-and-continue for the steps of one row (or of none).
     class Steps;
 
     bool checksPass();
     Dispatched dispatch(int row, int rowCount);
-    void complete(const Dispatched& file, const FileOutcome& outcome);
+    void complete(const Dispatched& file, Finished& finished);
+    void syncFolders(Pool& pool);
     void close();
 
     const BatchInputs& m_inputs;
     BatchObserver& m_observer;
     EventPump& m_pump;
-    Workspace m_workspace;
+    BatchRunOptions m_options;
+    std::atomic<bool> m_stop{false};
+    QStringList m_folders;  // of the outputs put in place, to be synced at the end
 };
 
 // BatchRunner(...).run().
-void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump);
+void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+              BatchRunOptions options = {});
 
 }  // namespace penumbrix

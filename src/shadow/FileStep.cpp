@@ -2,6 +2,7 @@
 #include "shadow/FileStep.h"
 
 #include "shadow/DropShadow.h"
+#include "shadow/ReplacingFile.h"
 
 namespace penumbrix {
 
@@ -13,27 +14,49 @@ FileOutcome failed(FileStage stage, AppError error, QSize picture = {}) {
 
 }  // namespace
 
-FileOutcome processFile(const FileJob& job, Workspace& workspace) {
+PreparedFile::PreparedFile() = default;
+PreparedFile::~PreparedFile() = default;
+PreparedFile::PreparedFile(PreparedFile&&) noexcept = default;
+PreparedFile& PreparedFile::operator=(PreparedFile&&) noexcept = default;
+
+PreparedFile prepareFile(const FileJob& job, Workspace& workspace) {
+    PreparedFile prepared;
     const int e = effectiveShadowDepth(job.depth);
     ImageLoader& loader = workspace.loader;
     try {
         loader.load(job.path, e);
     } catch (const AppError& error) {
-        return failed(FileStage::Load, error);
+        prepared.outcome = failed(FileStage::Load, error);
+        return prepared;
     } catch (const std::bad_alloc&) {
-        return failed(FileStage::Load, AppError(err::kOutOfMemory));
+        prepared.outcome = failed(FileStage::Load, AppError(err::kOutOfMemory));
+        return prepared;
     }
     const QSize picture = loader.canvas().imageSize();
     QImage canvas = loader.canvas().view();
     paintShadowBands(canvas, e);
     try {
-        job.format->save(canvas, loader.meta(), job.outputPath);
+        auto output = std::make_unique<ReplacingFile>(job.outputPath);
+        if (!output->open()) throw job.format->cannotWrite(job.outputPath);
+        job.format->write(canvas, loader.meta(), *output, job.outputPath);
+        if (!output->finish()) throw job.format->cannotWrite(job.outputPath);
+        prepared.outcome = {true, FileStage::Load, std::nullopt, picture};
+        prepared.output = std::move(output);
     } catch (const AppError& error) {
-        return failed(FileStage::Write, error, picture);
+        prepared.outcome = failed(FileStage::Write, error, picture);
     } catch (const std::bad_alloc&) {
-        return failed(FileStage::Write, AppError(err::kOutOfMemory), picture);
+        prepared.outcome = failed(FileStage::Write, AppError(err::kOutOfMemory), picture);
     }
-    return {true, FileStage::Load, std::nullopt, picture};
+    return prepared;
+}
+
+AppError commitFailed(const FileJob& job) { return job.format->cannotWrite(job.outputPath); }
+
+FileOutcome processFile(const FileJob& job, Workspace& workspace) {
+    PreparedFile prepared = prepareFile(job, workspace);
+    if (prepared.output && !prepared.output->commit())
+        return failed(FileStage::Write, commitFailed(job), prepared.outcome.pictureSize);
+    return prepared.outcome;
 }
 
 FileOutcome processFile(const FileJob& job) {

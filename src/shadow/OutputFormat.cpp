@@ -2,7 +2,9 @@
 #include "shadow/OutputFormat.h"
 
 #include "shadow/JpegMetadata.h"
+#include "shadow/JpegWriter.h"
 #include "shadow/OutputWriter.h"
+#include "shadow/ReplacingFile.h"
 
 namespace penumbrix {
 
@@ -10,14 +12,27 @@ namespace {
 constexpr const OutputFormat* kFormats[] = {&kBmpOutput, &kJpegOutput};
 }
 
-void saveBmpOutput(const QImage& image, const PictureMeta&, const QString& path) {
-    saveBmp(image, path);
+void writeBmpOutput(const QImage& image, const PictureMeta&, ReplacingFile& file,
+                    const QString& path) {
+    writeBmpInto(image, file, path);
 }
 
-void saveJpegOutput(const QImage& image, const PictureMeta& meta, const QString& path) {
+void writeJpegOutput(const QImage& image, const PictureMeta& meta, ReplacingFile& file,
+                     const QString&) {
     // Metadata that cannot be carried is left out; the picture is written either way.
     const JpegMetadata carried = jpegMetadata(meta, image.size());
-    saveJpg(image, path, kJpegQuality, carried.segments);
+    writeJpgInto(image, file, kJpegQuality, carried.segments);
+}
+
+AppError cannotWriteBmp(const QString& path) { return writeFailure(path); }
+
+AppError cannotWriteJpeg(const QString&) { return jpegFailure(jpegstatus::kCannotWrite); }
+
+void OutputFormat::save(const QImage& image, const PictureMeta& meta, const QString& path) const {
+    ReplacingFile file(path);
+    if (!file.open()) throw cannotWrite(path);
+    write(image, meta, file, path);
+    if (!file.commit()) throw cannotWrite(path);
 }
 
 std::span<const OutputFormat* const> outputFormats() { return kFormats; }

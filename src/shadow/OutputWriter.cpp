@@ -22,23 +22,37 @@ AppError writeFailure(const QString& path) {
     return AppError(err::kPathFileAccess);
 }
 
+void writeBmpInto(const QImage& image, ReplacingFile& file, const QString& path) {
+    if (!writeBmp(image, file.device())) throw writeFailure(path);
+}
+
 void saveBmp(const QImage& image, const QString& path) {
     ReplacingFile file(path);
-    if (!file.open() || !writeBmp(image, file.device()) || !file.commit()) throw writeFailure(path);
+    if (!file.open()) throw writeFailure(path);
+    writeBmpInto(image, file, path);
+    if (!file.commit()) throw writeFailure(path);
+}
+
+AppError jpegFailure(int status) {
+    return AppError(err::kInvalidCall,
+                    QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(status));
+}
+
+void writeJpgInto(const QImage& image, ReplacingFile& file, int quality, QByteArrayView segments) {
+    if (image.isNull() || quality < 0 || quality > 100)
+        throw jpegFailure(jpegstatus::kInvalidParameter);
+    const int status = writeJpeg(image, quality, file.device(), segments);
+    if (status != jpegstatus::kOk) throw jpegFailure(status);
 }
 
 void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments) {
-    const auto fail = [](int status) {
-        return AppError(err::kInvalidCall, QStringLiteral("Cannot save the image. GDI+ Error:") +
-                                               QString::number(status));
-    };
     // Checked before any file exists, so a bad call leaves nothing behind.
-    if (image.isNull() || quality < 0 || quality > 100) throw fail(jpegstatus::kInvalidParameter);
+    if (image.isNull() || quality < 0 || quality > 100)
+        throw jpegFailure(jpegstatus::kInvalidParameter);
     ReplacingFile file(path);
-    if (!file.open()) throw fail(jpegstatus::kCannotWrite);
-    const int status = writeJpeg(image, quality, file.device(), segments);
-    if (status != jpegstatus::kOk) throw fail(status);
-    if (!file.commit()) throw fail(jpegstatus::kCannotWrite);
+    if (!file.open()) throw jpegFailure(jpegstatus::kCannotWrite);
+    writeJpgInto(image, file, quality, segments);
+    if (!file.commit()) throw jpegFailure(jpegstatus::kCannotWrite);
 }
 
 }  // namespace penumbrix

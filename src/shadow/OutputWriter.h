@@ -19,6 +19,17 @@ void saveBmp(const QImage& image, const QString& path);
 // `segments` go into the JPEG file after its JFIF header (see writeJpeg).
 void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments = {});
 
+class ReplacingFile;
+
+// The bytes of saveBmp and saveJpg into `file`, made (open) by the caller, who puts it in place
+// (commit) or drops it; they throw what those throw, and leave `file` for the caller to drop.
+void writeBmpInto(const QImage& image, ReplacingFile& file, const QString& path);
+void writeJpgInto(const QImage& image, ReplacingFile& file, int quality,
+                  QByteArrayView segments = {});
+
+// Error 5 "Cannot save the image. GDI+ Error:<status>".
+AppError jpegFailure(int status);
+
 // The catalogue error that explains why a file in `path`'s folder could not be written.
 AppError writeFailure(const QString& path);
 

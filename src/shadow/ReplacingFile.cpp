@@ -5,6 +5,9 @@
 
 #include <QRandomGenerator>
 
+#include <mutex>
+#include <set>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +48,33 @@ QByteArray randomSuffix() {
     return suffix;
 }
 
+// The new files not yet published, for abandonAll().
+struct InFlight {
+    std::mutex mutex;
+    std::set<QByteArray> names;
+    bool abandoned = false;
+};
+
+InFlight& inFlight() {
+    static InFlight* const files = new InFlight;  // outlives every writer thread
+    return *files;
+}
+
 }  // namespace
+
+void ReplacingFile::abandonAll() {
+    InFlight& files = inFlight();
+    const std::lock_guard lock(files.mutex);
+    files.abandoned = true;
+    for (const QByteArray& name : files.names) ::unlink(name.constData());
+    files.names.clear();
+}
+
+void ReplacingFile::resumeAfterAbandon() {
+    InFlight& files = inFlight();
+    const std::lock_guard lock(files.mutex);
+    files.abandoned = false;
+}
 
 ReplacingFile::ReplacingFile(const QString& path) {
     const QByteArray native = nativePath(path);
@@ -68,14 +97,24 @@ bool ReplacingFile::open() {
     if (exists && ::access(m_target.constData(), W_OK) != 0) return false;
     // Until it has the target's permissions, a replacement is private.
     const mode_t mode = exists ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = m_target + randomSuffix();
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (m_fd < 0 && errno != EEXIST) break;
-    }
-    if (m_fd < 0) {
-        m_temporary.clear();
-        return false;
+    {
+        // Registered as it is made, so that abandonAll() cannot miss it.
+        InFlight& files = inFlight();
+        const std::lock_guard lock(files.mutex);
+        if (files.abandoned) {
+            errno = ECANCELED;
+            return false;
+        }
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_temporary = m_target + randomSuffix();
+            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (m_fd < 0 && errno != EEXIST) break;
+        }
+        if (m_fd < 0) {
+            m_temporary.clear();
+            return false;
+        }
+        files.names.insert(m_temporary);
     }
     if ((exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0) ||
         !m_file.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
@@ -87,17 +126,42 @@ bool ReplacingFile::open() {
     return true;
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::commit() { return finish() && syncData() && publish(); }
+
+bool ReplacingFile::finish() {
     if (m_fd < 0) return false;
+    if (!m_file.isOpen()) return true;
     // A write that a full disk cuts short can still report success from the buffer; the size
     // on disk says whether every byte arrived.
     const qint64 written = m_file.pos();
-    bool whole = m_file.flush() && m_file.size() == written;
+    const bool whole = m_file.flush() && m_file.size() == written;
     m_file.close();
-    whole = whole && ::fsync(m_fd) == 0;
-    whole = ::close(std::exchange(m_fd, -1)) == 0 && whole;
-    if (whole && ::rename(m_temporary.constData(), m_target.constData()) == 0) {
-        m_temporary.clear();
+    if (!whole) {
+        discard();
+        return false;
+    }
+    // Started now, the write-back overlaps the next files' work, and the sync later mostly
+    // finds it done. Only a hint: failing here costs nothing but that overlap.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
+bool ReplacingFile::syncData() {
+    if (!finish()) return false;
+    if (::fdatasync(m_fd) == 0) return true;
+    discard();
+    return false;
+}
+
+bool ReplacingFile::publish() {
+    if (m_fd < 0) return false;
+    if (m_file.isOpen()) {  // not finished: its bytes may not all be there
+        discard();
+        return false;
+    }
+    const bool closed = ::close(std::exchange(m_fd, -1)) == 0;
+    if (closed && ::rename(m_temporary.constData(), m_target.constData()) == 0) {
+        forget();
         return true;
     }
     discard();
@@ -108,6 +172,14 @@ void ReplacingFile::discard() {
     if (m_file.isOpen()) m_file.close();
     if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
     if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+    forget();
+}
+
+void ReplacingFile::forget() {
+    if (m_temporary.isEmpty()) return;
+    InFlight& files = inFlight();
+    const std::lock_guard lock(files.mutex);
+    files.names.erase(m_temporary);
     m_temporary.clear();
 }
 

@@ -26,11 +26,28 @@ class ReplacingFile {
     // Where the bytes go, between open() and commit().
     QIODevice& device() { return m_file; }
     // Puts the new file in the target's place once every byte written is on the disk; false,
-    // with the target untouched and the new file gone, when any of that fails.
+    // with the target untouched and the new file gone, when any of that fails. The same as
+    // finish(), syncData() and publish() in turn.
     bool commit();
+
+    // The three stages of commit(), for callers that spread them over threads. Each returns
+    // false, with the new file gone, when it fails; a stage after a failed one fails too.
+    // finish: every byte written has reached the file, and its write-back to the disk begun.
+    bool finish();
+    // syncData: the new file's bytes are on the disk (the slow part).
+    bool syncData();
+    // publish: the new file takes the target's name.
+    bool publish();
+
+    // Removes the new file of every ReplacingFile not yet published, in any thread, and makes
+    // every later open() fail: for a program that ends in the middle of writing.
+    static void abandonAll();
+    // Lets open() succeed again after abandonAll(), for a program that goes on after all.
+    static void resumeAfterAbandon();
 
   private:
     void discard();
+    void forget();  // no longer in flight
 
     QByteArray m_target;  // after links; empty when the path names no file
     QByteArray m_temporary;
