@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <cmath>
 
@@ -45,6 +46,10 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     buildLayout();
     connectChangeHandling();
     new PointerRule(*this);
+    // Only while a run is in progress, so that Escape keeps its meaning for the controls.
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopAdding);
     // The design-time caption; start-up replaces it.
     setWindowTitle(QStringLiteral("Form1"));
 }
@@ -209,7 +214,16 @@ void MainWindow::setCustomPointer(const QCursor& cursor) {
 void MainWindow::startAdding() {
     const auto pass = m_gate.tryEnter();
     if (!pass) return;
-    runBatch(*this, *this, *m_services.pump);
+    BatchRunner runner(*this, *this, *m_services.pump, BatchRunOptions{m_batchJobs, {}});
+    m_runner = &runner;
+    m_stopShortcut->setEnabled(true);
+    runner.run();
+    m_stopShortcut->setEnabled(false);
+    m_runner = nullptr;
+}
+
+void MainWindow::stopAdding() {
+    if (m_runner) m_runner->requestStop();
 }
 
 void MainWindow::addImageFiles() {
@@ -228,7 +242,11 @@ void MainWindow::addDroppedPaths(const QStringList& paths) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // A command that lets events through would otherwise resume after the window is gone.
-    if (m_commandDepth > 0 || m_gate.isHeld() || isBusy()) m_services.terminate();
+    if (m_commandDepth > 0 || m_gate.isHeld() || isBusy()) {
+        // Outputs still being written are removed, never left half-made.
+        if (m_runner) BatchRunner::abandon();
+        m_services.terminate();
+    }
 }
 
 QString MainWindow::widthText() const { return m_text1->text(); }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 
 namespace penumbrix {
 
@@ -73,6 +74,11 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void clearList();        // PushButton3
     void loadSampleFiles();  // PushButton5
     bool isCommandRunning() const { return m_gate.isHeld(); }
+    // Files "Start Adding" processes side by side; all cores unless set.
+    void setBatchJobs(int jobs) { m_batchJobs = jobs; }
+    // Escape during "Start Adding": no further file is begun; those begun finish and the run
+    // closes as usual. Does nothing when no run is in progress.
+    void stopAdding();
 
     // Adds dropped (or command-line) paths to the list as a drop does.
     void addDroppedPaths(const QStringList& paths);
@@ -113,6 +119,9 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     PointerMode m_pointerMode = PointerMode::Default;
     std::optional<QCursor> m_customPointer;
     CommandGate m_gate;
+    int m_batchJobs = defaultJobs();
+    BatchRunner* m_runner = nullptr;  // the run in progress
+    QShortcut* m_stopShortcut = nullptr;
     int m_commandDepth =
         0;  // drops being added: a dropped folder is scanned with events let through
 

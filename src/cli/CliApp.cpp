@@ -116,6 +116,11 @@ struct Options {
     QCommandLineOption skipExisting{
         QStringLiteral("skip-existing"),
         QStringLiteral("Leave out rows whose output file already exists.")};
+    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
+                            QStringLiteral("Process N files side by side (default: one per core, "
+                                           "here %1).")
+                                .arg(defaultJobs()),
+                            QStringLiteral("N")};
     QCommandLineOption list{QStringLiteral("list"),
                             QStringLiteral("Print the files that would be processed and exit.")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
@@ -127,7 +132,7 @@ struct Options {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, width, format, output, ext, filesFrom, null, shard,
-                           skipExisting, list, quiet, verbose});
+                           skipExisting, jobs, list, quiet, verbose});
     }
 };
 
@@ -239,6 +244,14 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
             return usageError(streams.err,
                               QStringLiteral("--shard takes K/N, whole numbers with 1 <= K <= N"));
     }
+    int jobs = defaultJobs();
+    if (parser.isSet(o.jobs)) {
+        bool whole = false;
+        jobs = parser.value(o.jobs).toInt(&whole);
+        if (!whole || jobs < 1 || jobs > 256)
+            return usageError(streams.err,
+                              QStringLiteral("--jobs takes a whole number from 1 to 256"));
+    }
     const OutputFormat* chosen =
         &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
     if (parser.isSet(o.format)) {
@@ -294,7 +307,14 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
     const int columns = streams.columns > 0 ? streams.columns : terminalColumns(streams.err);
     CliRun run(widthText, folder, *chosen, rows, static_cast<int>(listed->size()), console,
                streams.out, chatter, columns);
+    run.setJobs(jobs);
     if (!run.run()) return cliexit::kUsage;
+    if (run.interrupted()) {
+        console.line(QLatin1String(kCliPrefix) + QStringLiteral("stopped: %1 written, %2 not begun")
+                                                     .arg(run.written())
+                                                     .arg(run.notBegun()));
+        return cliexit::kInterrupted;
+    }
     if (chatter != Chatter::Quiet)
         console.line(QLatin1String(kCliPrefix) +
                      QStringLiteral("%1 written, %2 reported, %3 skipped in %4")

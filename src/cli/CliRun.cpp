@@ -5,6 +5,10 @@
 #include "cli/ProgressLine.h"
 #include "platform/EventPump.h"
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
 namespace penumbrix {
 
 namespace {
@@ -25,6 +29,54 @@ class WholeList : public BatchInputs {
   private:
     const BatchInputs& m_run;
     int m_listed;
+};
+
+// The run an interrupt stops, and how many interrupts came.
+std::atomic<BatchRunner*> g_interruptible{nullptr};
+std::atomic<int> g_interrupts{0};
+
+extern "C" void onInterrupt(int) {
+    g_interrupts.fetch_add(1);
+    if (BatchRunner* runner = g_interruptible.load()) runner->requestStop();
+}
+
+// While it lives, SIGINT and SIGTERM stop `runner` instead of ending the program.
+class InterruptStops {
+  public:
+    explicit InterruptStops(BatchRunner& runner) {
+        g_interrupts.store(0);
+        g_interruptible.store(&runner);
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~InterruptStops() {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        g_interruptible.store(nullptr);
+    }
+    InterruptStops(const InterruptStops&) = delete;
+    InterruptStops& operator=(const InterruptStops&) = delete;
+
+  private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+// A pump with no window whose waits end the program on a second interrupt: the run is then
+// waiting for its workers, and the outputs they have not put in place are removed first.
+class InterruptiblePump : public NullEventPump {
+  public:
+    void waitForEvents() override {
+        NullEventPump::waitForEvents();
+        if (g_interrupts.load() >= 2) {
+            BatchRunner::abandon();
+            std::fflush(nullptr);
+            std::_Exit(130);
+        }
+    }
 };
 
 }  // namespace
@@ -51,8 +103,13 @@ bool CliRun::run() {
         done();
         return true;
     }
-    NullEventPump pump;
-    runBatch(*this, *this, pump);
+    InterruptiblePump pump;
+    BatchRunner runner(*this, *this, pump, BatchRunOptions{m_jobs, {}});
+    {
+        const InterruptStops stops(runner);
+        runner.run();
+    }
+    m_interrupted = g_interrupts.load() > 0;
     return !m_checkFailed;
 }
 

@@ -43,9 +43,19 @@ class CliRun : public BatchInputs, public BatchObserver {
     void report(const BatchReport& report) override;
     void fileCompleted(const FileCompletion& file) override;
 
+    // Files processed side by side (1 to 256).
+    void setJobs(int jobs) { m_jobs = jobs; }
+
     // Runs the batch; with no rows of its own (an empty shard, every output there) it only
     // makes the checks and closes. Returns false when a check failed.
     bool run();
+
+    // An interrupt (SIGINT or SIGTERM) during run() stops it: no further file is begun, those
+    // begun finish, and the run closes. A second one ends the program at once (exit 130),
+    // removing the outputs not yet in place.
+    bool interrupted() const { return m_interrupted; }
+    // Rows that were never begun because the run stopped.
+    int notBegun() const { return static_cast<int>(m_rows.size()) - m_done; }
 
     int written() const { return m_written; }
     int reports() const { return m_reports; }
@@ -65,6 +75,8 @@ class CliRun : public BatchInputs, public BatchObserver {
     Chatter m_chatter;
     int m_columns;
 
+    int m_jobs = 1;
+    bool m_interrupted = false;
     bool m_checkFailed = false;
     int m_reports = 0;
     QSet<int> m_reportedRows;

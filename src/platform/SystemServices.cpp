@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "platform/SystemFileAttributes.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace penumbrix {
@@ -31,7 +32,12 @@ SystemServices::SystemServices(EventLoop loop) : m_owned(std::make_unique<Owned>
     m_services.desktop = &m_owned->desktop;
     m_services.files = &systemFileAttributes();
     m_services.programFolder = programFoldersFor(runningExecutableFolder()).data;
-    m_services.terminate = [] { std::exit(0); };
+    // At once: a run's worker threads may still be busy, and the program's static objects
+    // must not be torn down under them. Settings are on the disk as soon as they are written.
+    m_services.terminate = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 }
 
 SystemServices::~SystemServices() = default;

@@ -3,7 +3,9 @@
 
 #include "app/ProgressBar.h"
 #include "filelist/FileListModel.h"
+#include "platform/EventPump.h"
 #include "support/ImageCompare.h"
+#include "support/Recorders.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -14,6 +16,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,71 @@ TEST_F(MainWindowBatch, ClosingDuringARunEndsTheProgramWithoutResuming) {
     EXPECT_GE(fakes.terminations, 1);
     EXPECT_EQ(store.writes.size(), writesBefore);
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).filter(QStringLiteral(".tmp")).isEmpty());
+}
+
+// Escape during a run: no further file begins; the one begun is written, the closing steps run
+// and "Done." is shown. Escape with no run in progress does nothing.
+TEST_F(MainWindowBatch, EscapeStopsTheRunAfterTheFilesBegun) {
+    text1->setText(QStringLiteral("6"));
+    text2->setText(out.path());
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        win->fileList().addFileRow(writeInput(QString::fromLatin1(name), 12, 10));
+    win->setBatchJobs(1);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QTest::keyClick(win, Qt::Key_Escape);  // idle: nothing to stop
+    pump.onPump = [&] {
+        if (pump.calls == 2) QTest::keyClick(&win->widthEdit(), Qt::Key_Escape);
+    };
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("a-shadowed.jpg")});
+    EXPECT_EQ(progress->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(win->pointerMode(), PointerMode::Default);
+
+    // The next run is whole again.
+    pump.onPump = nullptr;
+    dialogs.shown.clear();
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 3);
+}
+
+// While a file is processed, the window's own event loop keeps turning: an event posted during
+// the work is delivered before that work ends.
+TEST(LiveRun, WindowEventsRunWhileAFileIsProcessed) {
+    struct Inputs : BatchInputs {
+        QString folder;
+        QStringList rows;
+        QString widthText() const override { return QStringLiteral("5"); }
+        QString outputFolderText() const override { return folder; }
+        const OutputFormat& outputFormat() const override { return kJpegOutput; }
+        int rowCount() const override { return static_cast<int>(rows.size()); }
+        QString rowText(int row) const override { return rows.value(row - 1); }
+    } inputs;
+    QTemporaryDir dir;
+    inputs.folder = dir.path();
+    for (const char* name : {"a.png", "b.png"}) {
+        inputs.rows << dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(test::asymmetricImage(9, 7).save(inputs.rows.back(), "PNG"));
+    }
+    for (int jobs : {1, 2}) {
+        std::atomic<int> deliveredDuringWork{0};
+        auto step = [&](const FileJob& job, Workspace& ws) {
+            std::atomic<bool> delivered{false};
+            QTimer::singleShot(0, QCoreApplication::instance(), [&] { delivered = true; });
+            QDeadlineTimer deadline(20000);
+            while (!delivered && !deadline.hasExpired()) QThread::msleep(1);
+            if (delivered) ++deliveredDuringWork;
+            return prepareFile(job, ws);
+        };
+        QtEventPump pump;
+        test::BatchRecorder rec;
+        BatchRunner(inputs, rec, pump, BatchRunOptions{jobs, step}).run();
+        EXPECT_EQ(deliveredDuringWork, 2) << jobs;
+        EXPECT_EQ(rec.log.back(), QStringLiteral("Done."));
+    }
 }
 
 }  // namespace

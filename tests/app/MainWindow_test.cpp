@@ -236,12 +236,13 @@ TEST_F(MainWindowTest, ClosingDuringARunTerminatesWithoutAQuestion) {
 TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
     GTEST_FLAG_SET(death_test_style, "fast");
     RunFolders folders;
-    // Per row the run lets events through three times; the third is after the first
-    // file was written.
+    // One file at a time, the run lets events through three times per row; the third is after
+    // the first file was written.
     EXPECT_EXIT(
         {
-            fakes.terminate = [] { std::exit(0); };  // the real end of the program
+            fakes.terminate = [] { std::_Exit(0); };  // the real end of the program
             MainWindow& window = this->window();
+            window.setBatchJobs(1);
             closeOnPump(fakes, window, 3);
             window.show();
             prepareRun(window, folders);
@@ -256,6 +257,35 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
     const QImage written = reader.read();
     EXPECT_FALSE(written.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(written.size(), QSize(6 + 10, 4 + 10));
+}
+
+// With files in flight on several workers, closing removes every output not yet in place.
+TEST_F(MainWindowTest, ClosingWhileFilesAreInFlightLeavesNoPartOfThem) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (int closeAt : {2, 3, 4, 5}) {
+        RunFolders folders;
+        EXPECT_EXIT(
+            {
+                fakes.terminate = [] { std::_Exit(0); };
+                MainWindow& window = this->window();
+                window.setBatchJobs(2);
+                closeOnPump(fakes, window, closeAt);
+                window.show();
+                prepareRun(window, folders);
+                window.startAdding();
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        // Hidden files too: a new output is made under a name of its own until it is in place.
+        const QStringList left =
+            QDir(folders.out()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : left) {
+            EXPECT_TRUE(name == QStringLiteral("first-shadowed.jpg") ||
+                        name == QStringLiteral("second-shadowed.jpg"))
+                << name.toStdString() << " after closing at " << closeAt;
+            EXPECT_EQ(QImage(folders.out() + name).size(), QSize(16, 14)) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheScanOfADroppedFolderTerminates) {

@@ -378,6 +378,14 @@ TEST_F(CliTest, BadArgumentsPrintTheProblemAndExitWithTwo) {
          "penumbrix-cli: --shard takes K/N, whole numbers with 1 <= K <= N"},
         {{QStringLiteral("--shard"), QStringLiteral("a/b"), QStringLiteral("x")},
          "penumbrix-cli: --shard takes K/N, whole numbers with 1 <= K <= N"},
+        {{QStringLiteral("--jobs"), QStringLiteral("0"), QStringLiteral("x")},
+         "penumbrix-cli: --jobs takes a whole number from 1 to 256"},
+        {{QStringLiteral("-j"), QStringLiteral("257"), QStringLiteral("x")},
+         "penumbrix-cli: --jobs takes a whole number from 1 to 256"},
+        {{QStringLiteral("--jobs"), QStringLiteral("1.5"), QStringLiteral("x")},
+         "penumbrix-cli: --jobs takes a whole number from 1 to 256"},
+        {{QStringLiteral("--jobs"), QStringLiteral("two"), QStringLiteral("x")},
+         "penumbrix-cli: --jobs takes a whole number from 1 to 256"},
     };
     for (const auto& c : cases) {
         const CliResult r = run(c.args);

@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 namespace penumbrix {
 namespace {
 
@@ -300,6 +302,58 @@ TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
         }
         EXPECT_GT(runs, c.variable ? 1 : 0) << c.name;
         EXPECT_EQ(contents(box.path(QStringLiteral("shadows"))), expected) << c.name;
+    }
+}
+
+// An interrupt stops the run: the files begun are finished, nothing is left half-made, the
+// run says how far it came and exits with 130; a second interrupt ends it at once, also
+// leaving nothing half-made.
+TEST(CliInterrupt, StopsAfterTheFilesBegunAndLeavesNoPartialFile) {
+    for (int interrupts : {1, 2}) {
+        Sandbox box;
+        ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
+        QStringList args{
+            QStringLiteral("--verbose"),    QStringLiteral("-j"),  QStringLiteral("2"),
+            QStringLiteral("--format"),     QStringLiteral("bmp"), QStringLiteral("--output"),
+            box.path(QStringLiteral("out"))};
+        const QImage picture = test::asymmetricImage(900, 700);
+        for (int i = 0; i < 300; ++i) {
+            const QString name = box.path(QStringLiteral("p%1.png").arg(i));
+            if (i == 0) {
+                ASSERT_TRUE(picture.save(name, "PNG", 0));
+            } else {
+                ASSERT_TRUE(QFile::copy(box.path(QStringLiteral("p0.png")), name));
+            }
+            args << name;
+        }
+        QProcess p;
+        p.setProcessEnvironment(box.env());
+        p.setReadChannel(QProcess::StandardError);
+        p.start(kProgram, args);
+        ASSERT_TRUE(p.waitForStarted());
+        // Interrupted once the first file is reported done.
+        QByteArray err;
+        while (!err.contains("1/300") && p.waitForReadyRead(60000)) err += p.readAllStandardError();
+        ASSERT_TRUE(err.contains("1/300")) << err.toStdString();
+        for (int i = 0; i < interrupts; ++i) ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+        if (interrupts == 1) {
+            EXPECT_TRUE(QString::fromLocal8Bit(err).contains(QRegularExpression(
+                QStringLiteral("penumbrix-cli: stopped: \\d+ written, \\d+ not begun\n"))))
+                << err.toStdString();
+        }
+        const QStringList left = QDir(box.path(QStringLiteral("out")))
+                                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_GE(left.size(), 1);
+        EXPECT_LT(left.size(), 300);
+        for (const QString& name : left) {
+            EXPECT_TRUE(name.endsWith(QStringLiteral("-shadowed.bmp"))) << name.toStdString();
+            EXPECT_EQ(QImage(box.path(QStringLiteral("out/") + name)).size(), QSize(914, 714))
+                << name.toStdString();
+        }
     }
 }
 
