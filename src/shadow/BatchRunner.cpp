@@ -330,7 +330,7 @@ void BatchRunner::run() {
     Steps(m_observer, 0).step(label::SetBusy, [&] { m_observer.setBusy(true); });
     const int n = m_inputs.rowCount();
     // How far dispatch may run ahead of completion: finished rows hold an open file each.
-    const int ahead = m_options.jobs == 1 ? 1 : std::max(64, 8 * m_options.jobs);
+    const int ahead = std::max(64, 8 * m_options.jobs);
     {
         Pool pool(m_options.jobs, m_options.step, m_pump);
         std::map<int, Dispatched> inFlight;

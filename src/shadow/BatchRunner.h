@@ -77,8 +77,8 @@ std::optional<QString> failedCheck(const BatchInputs& inputs);
 
 // How a run spreads its files over threads.
 struct BatchRunOptions {
-    // Files processed side by side, each on a worker thread of its own (1 to 256). With one,
-    // each row completes before the next is dispatched, as a plain loop over the rows would.
+    // Files processed side by side, each on a worker thread of its own (1 to 256). A worker
+    // takes the next row as soon as its file is written; the wait for the disk is not its own.
     int jobs = 1;
     // The one-file step; prepareFile unless a test puts its own.
     std::function<PreparedFile(const FileJob&, Workspace&)> step;

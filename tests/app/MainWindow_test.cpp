@@ -236,14 +236,15 @@ TEST_F(MainWindowTest, ClosingDuringARunTerminatesWithoutAQuestion) {
 TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
     GTEST_FLAG_SET(death_test_style, "fast");
     RunFolders folders;
-    // One file at a time, the run lets events through three times per row; the third is after
-    // the first file was written.
+    // The run lets events through twice as a row begins and once as it completes. With one
+    // worker, the second row begins while the first reaches the disk, so the fifth time is
+    // after the first file was put in place, with the second in flight.
     EXPECT_EXIT(
         {
             fakes.terminate = [] { std::_Exit(0); };  // the real end of the program
             MainWindow& window = this->window();
             window.setBatchJobs(1);
-            closeOnPump(fakes, window, 3);
+            closeOnPump(fakes, window, 5);
             window.show();
             prepareRun(window, folders);
             window.startAdding();
@@ -251,7 +252,8 @@ TEST_F(MainWindowTest, ClosingDuringARunEndsTheProgramBeforeTheNextFile) {
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "");
-    // The first output is whole; the second was never started; nothing half-written remains.
+    // The first output is whole; the second was never put in place; nothing half-written
+    // remains.
     EXPECT_EQ(folders.outputs(), QStringList{QStringLiteral("first-shadowed.jpg")});
     QImageReader reader(folders.out() + QStringLiteral("first-shadowed.jpg"));
     const QImage written = reader.read();

@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -193,26 +196,48 @@ TEST_F(PoolRunTest, ReportsAndCompletionsKeepListOrderWhenLaterRowsFinishFirst) 
                                                        QStringLiteral("third-shadowed.jpg")}));
 }
 
-// One file at a time keeps the plain order: each row completes before the next begins.
-TEST_F(PoolRunTest, OneJobCompletesEachRowBeforeTheNextBegins) {
+// However many rows wait for the disk, one job processes one file at a time, in list order,
+// and every row begins before it completes.
+TEST_F(PoolRunTest, OneJobProcessesOneFileAtATimeInListOrder) {
     Inputs in;
-    in.rows << writePng(QStringLiteral("a.png"), {6, 4}) << m_in.filePath(QStringLiteral("gone"))
-            << writePng(QStringLiteral("c.png"), {4, 6});
+    for (int i = 0; i < 12; ++i) in.rows << writePng(QStringLiteral("r%1.png").arg(i), {6, 4});
+    std::atomic<int> busy{0};
+    std::atomic<int> mostAtOnce{0};
+    std::mutex mutex;
+    QStringList entered;
+    auto step = [&](const FileJob& job, Workspace& ws) {
+        mostAtOnce = std::max(mostAtOnce.load(), ++busy);
+        {
+            const std::lock_guard lock(mutex);
+            entered << QFileInfo(job.path).fileName();
+        }
+        PreparedFile prepared = prepareFile(job, ws);
+        --busy;
+        return prepared;
+    };
     struct Sequence : test::BatchRecorder {
         void fileCompleted(const FileCompletion& file) override {
             log << QStringLiteral("completed %1").arg(file.row);
         }
     } rec;
     test::CountingPump pump;
-    in.folder = m_in.path();
-    runBatch(in, rec, pump, BatchRunOptions{1, {}});
-    const QStringList order =
-        rec.log.filter(QRegularExpression(QStringLiteral("^(text: Processing|completed)")));
-    EXPECT_EQ(
-        order,
-        (QStringList{QStringLiteral("text: Processing: a.png"), QStringLiteral("completed 1"),
-                     QStringLiteral("text: Processing: gone"), QStringLiteral("completed 2"),
-                     QStringLiteral("text: Processing: c.png"), QStringLiteral("completed 3")}));
+    QTemporaryDir out;
+    in.folder = out.path();
+    BatchRunner(in, rec, pump, BatchRunOptions{1, step}).run();
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    QStringList expected;
+    for (int i = 0; i < 12; ++i) expected << QStringLiteral("r%1.png").arg(i);
+    EXPECT_EQ(entered, expected);
+    for (int i = 0; i < 12; ++i) {
+        const qsizetype began = rec.log.indexOf(QStringLiteral("text: Processing: r%1.png").arg(i));
+        const qsizetype completed = rec.log.indexOf(QStringLiteral("completed %1").arg(i + 1));
+        EXPECT_GE(began, 0);
+        EXPECT_LT(began, completed) << i;
+        if (i > 0) {
+            EXPECT_LT(rec.log.indexOf(QStringLiteral("completed %1").arg(i)), completed) << i;
+        }
+    }
+    EXPECT_EQ(filesIn(out.path()).size(), 12);
 }
 
 TEST_F(PoolRunTest, StopBeginsNoFurtherRowAndClosesAsUsual) {
