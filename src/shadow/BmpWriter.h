@@ -8,7 +8,8 @@ class QIODevice;
 namespace penumbrix {
 
 // Writes `image` (Format_RGB888) to `sink` as a 24-bit Windows bitmap, bottom-up,
-// channel values exact. Returns false when the sink refuses a write.
+// channel values exact, in one write. Returns false when the sink refuses a write; throws
+// AppError 7 when the memory for the file cannot be had.
 bool writeBmp(const QImage& image, QIODevice& sink);
 
 }  // namespace penumbrix
