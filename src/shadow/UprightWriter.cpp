@@ -5,6 +5,7 @@
 #include "shadow/ExifOrientation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace penumbrix {
 
@@ -43,10 +44,32 @@ uchar* UprightWriter::at(int x, int y) const {
 void UprightWriter::rgb(int y, int x0, int step, const uchar* px, int n) {
     uchar* out = at(x0, y);
     const qsizetype advance = m_step * step;
+    if (advance == 3) {
+        std::memcpy(out, px, static_cast<std::size_t>(n) * 3);
+        return;
+    }
     for (int i = 0; i < n; ++i, px += 3, out += advance) {
         out[0] = px[0];
         out[1] = px[1];
         out[2] = px[2];
+    }
+}
+
+void UprightWriter::wholeRgb(const uchar* stored, qsizetype storedStride) {
+    if (m_orientation <= 4) {
+        // Rows stay rows: each is read and written in one sweep.
+        for (int y = 0; y < m_h; ++y) rgb(y, 0, 1, stored + y * storedStride, m_w);
+        return;
+    }
+    // A stored row becomes a column: kTile stored rows fill kTile upright rows a short run
+    // each, which the cache keeps until the tile is done.
+    for (int ty = 0; ty < m_h; ty += kTile) {
+        const int rows = std::min(kTile, m_h - ty);
+        for (int tx = 0; tx < m_w; tx += kTile) {
+            const int n = std::min(kTile, m_w - tx);
+            for (int y = ty; y < ty + rows; ++y)
+                rgb(y, tx, 1, stored + y * storedStride + tx * 3, n);
+        }
     }
 }
 
