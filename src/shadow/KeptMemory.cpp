@@ -19,6 +19,9 @@ std::size_t pageSize() {
     return size;
 }
 
+// The transparent huge page of x86-64 and most arm64 kernels.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 }  // namespace
 
 KeptMemory::~KeptMemory() { release(); }
@@ -62,6 +65,13 @@ uchar* KeptMemory::reserve(std::size_t bytes) {
     const std::size_t mapped = (bytes + page - 1) / page * page;
     void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw AppError(err::kOutOfMemory);
+#ifdef MADV_HUGEPAGE
+    // A picture-sized block touched through in huge pages costs a 512th of the page faults
+    // (each some microseconds in a virtual machine) and far fewer TLB misses when a turned
+    // picture is written down its columns. Only advice: where the kernel declines, nothing
+    // changes.
+    if (mapped >= kHugePage) ::madvise(p, mapped, MADV_HUGEPAGE);
+#endif
     m_data = static_cast<uchar*>(p);
     m_capacity = mapped;
     return m_data;

@@ -10,7 +10,7 @@ namespace penumbrix {
 // A block of memory that only grows and is kept until destruction, so a worker that handles
 // picture after picture pays for taking the memory (and for the kernel's first touch of every
 // page) once per run, not once per file. Large blocks come straight from the kernel and go back
-// whole; small ones from the heap.
+// whole, in huge pages where the kernel grants them; small ones from the heap.
 //
 // Contents: a reserve that needs no growth keeps them; a reserve that grows the block leaves
 // them undefined (nothing is copied). A smaller request never shrinks the block.
