@@ -5,11 +5,14 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace penumbrix {
 
 namespace {
+
+constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 
 void putLe(uchar* p, quint32 v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<uchar>((v >> (8 * i)) & 0xFF);
@@ -41,9 +44,19 @@ bool writeBmp(const QImage& image, QIODevice& sink) {
     const quint64 pixelBytes = static_cast<quint64>(stride) * static_cast<quint64>(h);
     if (w <= 0 || h <= 0 || pixelBytes + 54 > 0xFFFFFFFFull) return false;
 
-    // The whole file is put together in a buffer kept per thread, then goes out in one write.
+    // The file goes out in bands of about a megabyte, put together in a buffer kept per thread:
+    // a handful of writes even for a large picture, without a second picture-sized block.
+    const std::size_t rowsPerBand = std::max<std::size_t>(1, kBandBytes / stride);
     thread_local KeptMemory kept;
-    uchar* const file = kept.reserve(static_cast<std::size_t>(54 + pixelBytes));
+    uchar* const file = kept.reserve(54 + std::min<std::size_t>(rowsPerBand, h) * stride);
+    const auto writeOut = [&sink](const uchar* data, qint64 size) {
+        for (qint64 done = 0; done < size;) {
+            const qint64 n = sink.write(reinterpret_cast<const char*>(data) + done, size - done);
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
+    };
 
     uchar* const header = file;
     std::memset(header, 0, 54);
@@ -61,17 +74,19 @@ bool writeBmp(const QImage& image, QIODevice& sink) {
     putLe(&header[42], 3780, 4);
 
     const std::size_t pad = stride - static_cast<std::size_t>(w) * 3;
+    // The first band follows the header; the later ones start at the buffer's beginning.
+    uchar* start = file;
     uchar* out = file + 54;
-    for (int y = h - 1; y >= 0; --y, out += stride) {
+    std::size_t rows = 0;
+    for (int y = h - 1; y >= 0; --y) {
         rgbToBgr(src.constScanLine(y), out, w);
         if (pad) std::memset(out + stride - pad, 0, pad);
-    }
-
-    const auto total = static_cast<qint64>(54 + pixelBytes);
-    for (qint64 done = 0; done < total;) {
-        const qint64 n = sink.write(reinterpret_cast<const char*>(file) + done, total - done);
-        if (n <= 0) return false;
-        done += n;
+        out += stride;
+        if (++rows == rowsPerBand || y == 0) {
+            if (!writeOut(start, out - start)) return false;
+            start = out = file;
+            rows = 0;
+        }
     }
     return true;
 }
