@@ -7,8 +7,9 @@ class QIODevice;
 
 namespace penumbrix {
 
-// Writes `image` (Format_RGB888) to `sink` as a 24-bit Windows bitmap, bottom-up,
-// channel values exact. Returns false when the sink refuses a write.
+// Writes `image` (Format_RGB888) to `sink` as a 24-bit Windows bitmap, bottom-up, channel
+// values exact, in writes of about a megabyte. Returns false when the sink refuses a write;
+// throws AppError 7 when the memory for its buffer cannot be had.
 bool writeBmp(const QImage& image, QIODevice& sink);
 
 }  // namespace penumbrix

@@ -3,38 +3,27 @@
 
 #include "core/AppError.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <utility>
 
 namespace penumbrix {
 
-Canvas::~Canvas() { release(); }
-
 Canvas::Canvas(Canvas&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
-      m_capacity(std::exchange(other.m_capacity, 0)),
+    : m_memory(std::move(other.m_memory)),
+      m_scratch(std::move(other.m_scratch)),
       m_size(std::exchange(other.m_size, QSize())),
       m_imageSize(std::exchange(other.m_imageSize, QSize())),
       m_stride(std::exchange(other.m_stride, 0)) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
     if (this != &other) {
-        release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_capacity = std::exchange(other.m_capacity, 0);
+        m_memory = std::move(other.m_memory);
+        m_scratch = std::move(other.m_scratch);
         m_size = std::exchange(other.m_size, QSize());
         m_imageSize = std::exchange(other.m_imageSize, QSize());
         m_stride = std::exchange(other.m_stride, 0);
     }
     return *this;
-}
-
-void Canvas::release() {
-    if (m_data) ::munmap(m_data, m_capacity);
-    m_data = nullptr;
-    m_capacity = 0;
 }
 
 void Canvas::reset(QSize image, int margin) {
@@ -50,17 +39,13 @@ void Canvas::reset(QSize image, int margin) {
 }
 
 void Canvas::reserve(std::size_t bytes) {
-    if (bytes <= m_capacity) return;
-    release();
-    // Straight from the kernel: large blocks are page-aligned and go back whole on release.
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) {
+    try {
+        m_memory.reserve(bytes);
+    } catch (const AppError&) {
         m_size = m_imageSize = QSize();
         m_stride = 0;
-        throw AppError(err::kOutOfMemory);
+        throw;
     }
-    m_data = static_cast<uchar*>(p);
-    m_capacity = bytes;
 }
 
 void Canvas::whitenBorder() {
@@ -75,18 +60,17 @@ void Canvas::whitenBorder() {
 }
 
 void Canvas::fillWhite() {
-    if (m_data) std::memset(m_data, 0xFF, static_cast<std::size_t>(m_stride) * m_size.height());
+    if (bits()) std::memset(bits(), 0xFF, static_cast<std::size_t>(m_stride) * m_size.height());
 }
 
 QImage Canvas::view() {
     if (isNull()) return {};
-    return QImage(m_data, m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
+    return QImage(bits(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
 }
 
 const QImage Canvas::view() const {
     if (isNull()) return {};
-    return QImage(static_cast<const uchar*>(m_data), m_size.width(), m_size.height(), m_stride,
-                  QImage::Format_RGB888);
+    return QImage(bits(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
 }
 
 }  // namespace penumbrix

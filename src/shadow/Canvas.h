@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shadow/KeptMemory.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -15,7 +17,7 @@ namespace penumbrix {
 class Canvas {
   public:
     Canvas() = default;
-    ~Canvas();
+    ~Canvas() = default;
     Canvas(Canvas&& other) noexcept;
     Canvas& operator=(Canvas&& other) noexcept;
     Canvas(const Canvas&) = delete;
@@ -31,10 +33,10 @@ class Canvas {
     bool isNull() const { return m_size.isEmpty(); }
     // Bytes from one row to the next: three a pixel, padded to a multiple of four.
     qsizetype stride() const { return m_stride; }
-    uchar* bits() { return m_data; }
-    const uchar* bits() const { return m_data; }
-    uchar* row(int y) { return m_data + static_cast<qsizetype>(y) * m_stride; }
-    const uchar* row(int y) const { return m_data + static_cast<qsizetype>(y) * m_stride; }
+    uchar* bits() { return m_memory.data(); }
+    const uchar* bits() const { return m_memory.data(); }
+    uchar* row(int y) { return bits() + static_cast<qsizetype>(y) * m_stride; }
+    const uchar* row(int y) const { return bits() + static_cast<qsizetype>(y) * m_stride; }
 
     // Holds at least `bytes` of memory from bits() on, for a decoder that writes the picture
     // in a wider layout first and narrows it in place; the size stays, the pixels become
@@ -51,13 +53,15 @@ class Canvas {
     const QImage view() const;
 
     // Bytes of memory held, which reset keeps while pictures fit.
-    std::size_t capacity() const { return m_capacity; }
+    std::size_t capacity() const { return m_memory.capacity(); }
+
+    // A second block kept beside the surface for a decoder that needs the picture in another
+    // layout first (a turned photo, say); its contents belong to whoever reserves it last.
+    KeptMemory& scratch() { return m_scratch; }
 
   private:
-    void release();
-
-    uchar* m_data = nullptr;
-    std::size_t m_capacity = 0;
+    KeptMemory m_memory;
+    KeptMemory m_scratch;
     QSize m_size;
     QSize m_imageSize;
     qsizetype m_stride = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/DecoderSetup.h"
 
+#include <malloc.h>
 #include <tiffio.h>
 #include <exiv2/error.hpp>
 
@@ -70,6 +71,13 @@ void installDecoderSetup() {
         TIFFSetErrorHandlerExt(nullptr);
         TIFFSetWarningHandler(tiffWarning);
         TIFFSetWarningHandlerExt(nullptr);
+#ifdef M_MMAP_THRESHOLD
+        // The codecs take their working memory (a progressive JPEG's coefficients run to
+        // megabytes) afresh for every file and give it back after. Left to the heap rather
+        // than mapped anew, it is reused without the kernel faulting in every page again.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     });
 }
 

@@ -17,7 +17,9 @@ namespace penumbrix {
 // - the EXIF library's log is silenced: it would print on stderr about damaged metadata;
 // - libtiff's error handler hands its errors to the DecodeWarnings living on the same thread,
 //   its warning handler only those of its JPEG codec (corrupt data, as with JPEG files); the
-//   rest are dropped. Nothing reaches stderr.
+//   rest are dropped. Nothing reaches stderr;
+// - with glibc, freed blocks of up to 32 MB stay in the heap for the next file rather than
+//   going back to the kernel (up to 128 MB of them).
 // Calling it again does nothing.
 void installDecoderSetup();
 

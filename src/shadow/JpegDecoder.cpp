@@ -6,6 +6,7 @@
 #include "shadow/ExifOrientation.h"
 #include "shadow/InputFile.h"
 #include "shadow/PictureMeta.h"
+#include "shadow/UprightWriter.h"
 
 #include <turbojpeg.h>
 
@@ -30,21 +31,6 @@ void* threadDecompressor() {
     thread_local const std::unique_ptr<void, TjDestroy> handle(tjInitDecompress());
     if (!handle) throw AppError(err::kOutOfMemory);
     return handle.get();
-}
-
-// Copies `stored` (w x h RGB rows) into the canvas's top-left turned upright for an EXIF
-// orientation.
-void copyUpright(const uchar* stored, int w, int h, Canvas& canvas, int orientation) {
-    const UprightMap map{w, h, orientation};
-    const qsizetype storedStride = static_cast<qsizetype>(w) * 3;
-    for (int y = 0; y < h; ++y) {
-        const uchar* in = stored + y * storedStride;
-        for (int x = 0; x < w; ++x) {
-            int ux = 0, uy = 0;
-            map(x, y, ux, uy);
-            std::memcpy(canvas.row(uy) + 3 * ux, in + 3 * x, 3);
-        }
-    }
 }
 
 // What the segments before the first scan say beside the EXIF block.
@@ -177,23 +163,19 @@ void decodeJpeg(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
         }
         canvas.whitenBorder();
     } else {
-        // A turned photo cannot be decoded in place; it goes through one picture-sized buffer.
+        // A turned photo cannot be decoded in place; it goes through the canvas's scratch
+        // block, kept from one turned photo to the next.
         const int pixelSize = cmyk ? 4 : 3;
-        std::vector<uchar> stored;
-        try {
-            stored.resize(static_cast<size_t>(w) * pixelSize * static_cast<size_t>(h));
-        } catch (const std::bad_alloc&) {
-            throw AppError(err::kOutOfMemory);
-        }
-        decompress(tj, data, stored.data(), w, w * pixelSize, h, cmyk ? TJPF_CMYK : TJPF_RGB);
+        uchar* stored =
+            canvas.scratch().reserve(static_cast<size_t>(w) * pixelSize * static_cast<size_t>(h));
+        decompress(tj, data, stored, w, w * pixelSize, h, cmyk ? TJPF_CMYK : TJPF_RGB);
         // In place, front to back: a pixel's RGB never reaches CMYK not yet read.
         if (cmyk)
             for (qsizetype y = 0; y < h; ++y)
-                cmykRowToRgb(stored.data() + y * 4 * w, stored.data() + y * 3 * w, w,
-                             segments.adobe);
+                cmykRowToRgb(stored + y * 4 * w, stored + y * 3 * w, w, segments.adobe);
         canvas.reset(upright, margin);
         canvas.whitenBorder();
-        copyUpright(stored.data(), w, h, canvas, orientation);
+        UprightWriter(canvas, QSize(w, h), orientation).wholeRgb(stored, qsizetype(w) * 3);
     }
 
     const QByteArrayView exif = jpegExifBlock(data);

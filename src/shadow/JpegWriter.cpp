@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/JpegWriter.h"
 
+#include "core/AppError.h"
+#include "shadow/KeptMemory.h"
+
 #include <QIODevice>
 
 #include <turbojpeg.h>
@@ -15,9 +18,19 @@ namespace {
 struct TjHandleCloser {
     void operator()(void* h) const { tjDestroy(h); }
 };
-struct TjBufferFree {
-    void operator()(unsigned char* p) const { tjFree(p); }
+
+// The compressor and its output buffer are kept per thread from file to file: a fresh
+// worst-case buffer costs the kernel a page fault for every page the encoder touches, each
+// time. Pool threads live for the whole run, so nothing is shared and nothing is rebuilt.
+struct ThreadEncoder {
+    std::unique_ptr<void, TjHandleCloser> handle{tjInitCompress()};
+    KeptMemory buffer;
 };
+
+ThreadEncoder& threadEncoder() {
+    thread_local ThreadEncoder encoder;
+    return encoder;
+}
 
 bool writeAll(QIODevice& sink, const unsigned char* data, qint64 size) {
     qint64 done = 0;
@@ -61,20 +74,27 @@ int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView 
             src = &converted;
     }
 
-    const std::unique_ptr<void, TjHandleCloser> handle(tjInitCompress());
-    if (!handle) return jpegstatus::kOutOfMemory;
+    ThreadEncoder& encoder = threadEncoder();
+    if (!encoder.handle) {
+        // Tried again on the next file rather than given up for the thread's life.
+        encoder.handle.reset(tjInitCompress());
+        if (!encoder.handle) return jpegstatus::kOutOfMemory;
+    }
 
     // A buffer of the worst-case size up front, so that running out of memory is told apart
-    // from the encoder's own failures.
+    // from the encoder's own failures. Only the pages the output reaches are ever touched.
     unsigned long size = tjBufSize(src->width(), src->height(), TJSAMP_420);
     if (size == static_cast<unsigned long>(-1)) return jpegstatus::kInvalidParameter;
     if (size > static_cast<unsigned long>(std::numeric_limits<int>::max()))
         return jpegstatus::kOutOfMemory;
-    std::unique_ptr<unsigned char, TjBufferFree> buffer(tjAlloc(static_cast<int>(size)));
-    if (!buffer) return jpegstatus::kOutOfMemory;
+    unsigned char* out = nullptr;
+    try {
+        out = encoder.buffer.reserve(size);
+    } catch (const AppError&) {
+        return jpegstatus::kOutOfMemory;
+    }
 
-    unsigned char* out = buffer.get();
-    if (tjCompress2(handle.get(), src->constBits(), src->width(),
+    if (tjCompress2(encoder.handle.get(), src->constBits(), src->width(),
                     static_cast<int>(src->bytesPerLine()), src->height(), pixelFormat, &out, &size,
                     TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0)
         return jpegstatus::kGenericError;

@@ -30,6 +30,14 @@ class UprightWriter {
     uchar* at(int x, int y) const;
     qsizetype step() const { return m_step; }
 
+    // Writes a whole stored picture held as rows of RGB triples `storedStride` bytes apart. A
+    // turned picture goes a square tile at a time, so that the rows read and the rows written
+    // both stay in cache however the picture turns.
+    void wholeRgb(const uchar* stored, qsizetype storedStride);
+
+    // The side of those tiles in pixels.
+    static constexpr int kTile = 64;
+
   private:
     uchar* m_bits;
     qsizetype m_stride;

@@ -12,7 +12,6 @@
 #include <webp/demux.h>
 
 #include <memory>
-#include <vector>
 
 namespace penumbrix {
 
@@ -117,17 +116,23 @@ void decodeWebp(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
         return;
     }
     // A turned picture, an animation frame smaller than its canvas or a very narrow picture
-    // with alpha: through a buffer of the frame's size.
+    // with alpha: through the canvas's scratch block, a buffer of the frame's size.
     const int channels = f.has_alpha ? 4 : 3;
     const size_t rowBytes = static_cast<size_t>(f.width) * static_cast<size_t>(channels);
-    std::vector<uchar> pixels(rowBytes * static_cast<size_t>(f.height));
-    decodeInto(f.fragment, f.has_alpha ? MODE_RGBA : MODE_RGB, pixels.data(),
-               static_cast<int>(rowBytes), pixels.size());
+    const size_t frameBytes = rowBytes * static_cast<size_t>(f.height);
+    uchar* const pixels = canvas.scratch().reserve(frameBytes);
+    decodeInto(f.fragment, f.has_alpha ? MODE_RGBA : MODE_RGB, pixels, static_cast<int>(rowBytes),
+               frameBytes);
+    UprightWriter out(canvas, stored, orientation);
+    if (whole && !f.has_alpha) {
+        canvas.whitenBorder();
+        out.wholeRgb(pixels, static_cast<qsizetype>(rowBytes));
+        return;
+    }
     // Around an animation's first frame the canvas is transparent, so white.
     canvas.fillWhite();
-    UprightWriter out(canvas, stored, orientation);
     for (int y = 0; y < f.height; ++y) {
-        const uchar* row = pixels.data() + rowBytes * static_cast<size_t>(y);
+        const uchar* row = pixels + rowBytes * static_cast<size_t>(y);
         if (f.has_alpha)
             out.rgba(f.y_offset + y, f.x_offset, 1, row, f.width);
         else

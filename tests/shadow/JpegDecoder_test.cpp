@@ -3,12 +3,15 @@
 // for byte as the file holds them.
 #include "shadow/ExifOrientation.h"
 #include "shadow/ImageLoader.h"
+#include "shadow/UprightWriter.h"
 
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <tuple>
 
 namespace penumbrix::test {
@@ -79,6 +82,65 @@ TEST(JpegDecoder, ExifIsTheTiffStructureAsStoredWhateverTheOrientation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeImage(c.jpeg, 0).meta.exif, c.expected);
+    }
+}
+
+// The stored picture turned pixel by pixel, the plainest way there is.
+QImage turnedByMap(const QImage& stored, int orientation) {
+    const QSize size = uprightSize(stored.size(), orientation);
+    QImage out(size, QImage::Format_RGB888);
+    const UprightMap map{stored.width(), stored.height(), orientation};
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) {
+            int ux = 0, uy = 0;
+            map(x, y, ux, uy);
+            std::memcpy(out.scanLine(uy) + 3 * ux, stored.constScanLine(y) + 3 * x, 3);
+        }
+    return out;
+}
+
+TEST(JpegDecoder, TurnedPhotosEqualTheUprightDecodeTurnedPixelByPixel) {
+    // Sizes across and inside the upright writer's tiles, and single rows and columns, from
+    // large to small and back through one loader, whose memory is kept from file to file.
+    const int tile = UprightWriter::kTile;
+    const QSize sizes[] = {QSize(2 * tile + 22, tile + 33),
+                           QSize(5, 3),
+                           QSize(1, tile + 3),
+                           QSize(tile + 3, 1),
+                           QSize(1, 1),
+                           QSize(tile - 1, 2 * tile + 1)};
+    const auto inks = [](int x, int y) {
+        return std::array<int, 4>{(x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256,
+                                  (x * y) % 97};
+    };
+    ImageLoader loader;
+    const auto load = [&](const QByteArray& jpeg, int margin) {
+        loader.decode(jpeg, margin);
+        const Canvas& c = loader.canvas();
+        return c.view().copy(QRect(QPoint(), c.imageSize()));
+    };
+    for (const QSize size : sizes) {
+        for (const bool cmyk : {false, true}) {
+            const QByteArray plain =
+                cmyk ? cmykJpeg(size, inks, FourComponents::AdobeCmyk)
+                     : rgbJpeg(asymmetricImage(size.width(), size.height()), 90);
+            const QImage stored = load(plain, 0);
+            ASSERT_EQ(stored.size(), size);
+            for (int orientation = 2; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(testing::Message()
+                             << size.width() << "x" << size.height() << (cmyk ? " cmyk" : " rgb")
+                             << " orientation " << orientation);
+                const QByteArray turned =
+                    withSegment(plain, 0xE1, exifSegmentBody(exifTiff(orientation, 3, true)));
+                EXPECT_TRUE(imagesEqual(turnedByMap(stored, orientation), load(turned, 7)));
+                const Canvas& c = loader.canvas();
+                const QImage border = c.view();
+                for (int y = 0; y < c.size().height(); ++y)
+                    for (int x = y < c.imageSize().height() ? c.imageSize().width() : 0;
+                         x < c.size().width(); ++x)
+                        ASSERT_EQ(border.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+        }
     }
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 namespace penumbrix {
 namespace {
@@ -54,12 +57,34 @@ constexpr std::array<int, 64> kZigzag = {
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-QByteArray encode(const QImage& image, int quality, int* status = nullptr) {
+QByteArray encode(const QImage& image, int quality, int* status = nullptr,
+                  QByteArrayView segments = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const int s = writeJpeg(image, quality, buffer);
+    const int s = writeJpeg(image, quality, buffer, segments);
     if (status) *status = s;
     return buffer.data();
+}
+
+// A picture with fine detail everywhere, so that its file is large and every byte of the
+// encoder's output depends on the pixels.
+QImage noisy(int w, int h, std::uint32_t seed) {
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar* p = img.scanLine(y);
+        for (int i = 0; i < w * 3; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p[i] = static_cast<uchar>(seed >> 24);
+        }
+    }
+    return img;
+}
+
+// What writeJpeg gives on a thread of its own, whose kept encoder and buffer start new.
+QByteArray encodeOnNewThread(const QImage& image, QByteArrayView segments) {
+    QByteArray out;
+    std::thread([&] { out = encode(image, 85, nullptr, segments); }).join();
+    return out;
 }
 
 TEST(JpegWriter, WritesBaselineJfifWithQuality85TablesAnd420) {
@@ -137,6 +162,46 @@ TEST(JpegWriter, InvalidParametersAreStatus2AndWriteNothing) {
     EXPECT_EQ(status, jpegstatus::kInvalidParameter);
     EXPECT_TRUE(encode(test::asymmetricImage(4, 4), -1, &status).isEmpty());
     EXPECT_EQ(status, jpegstatus::kInvalidParameter);
+}
+
+TEST(JpegWriter, KeptBufferGivesTheSameFilesAsANewEncoderWhateverCameBefore) {
+    // Large enough that the buffer grows past the heap into mapped memory, then small ones in
+    // a buffer full of the last file's bytes; with and without segments after the JFIF header.
+    const QImage pictures[] = {noisy(900, 700, 1), test::asymmetricImage(37, 23),
+                               noisy(1300, 800, 2), noisy(7, 3, 3), noisy(900, 700, 4)};
+    const QByteArray app1(
+        "\xFF\xE1\x00\x06"
+        "abcd",
+        8);
+    for (const QByteArrayView segments : {QByteArrayView(), QByteArrayView(app1)}) {
+        for (const QImage& picture : pictures) {
+            SCOPED_TRACE(testing::Message() << picture.width() << "x" << picture.height()
+                                            << " segments " << segments.size());
+            int status = -1;
+            const QByteArray kept = encode(picture, 85, &status, segments);
+            ASSERT_EQ(status, jpegstatus::kOk);
+            EXPECT_EQ(kept, encodeOnNewThread(picture, segments));
+            if (!segments.isEmpty()) {
+                EXPECT_TRUE(kept.contains(app1));
+            }
+        }
+    }
+}
+
+TEST(JpegWriter, TwoThreadsAtOnceWriteWhatOneWrites) {
+    const QImage pictures[] = {noisy(640, 480, 5), noisy(33, 17, 6), noisy(800, 600, 7)};
+    QList<QByteArray> expected;
+    for (const QImage& picture : pictures) expected.append(encode(picture, 85));
+    std::atomic<int> mismatches = 0;
+    const auto work = [&] {
+        for (int round = 0; round < 4; ++round)
+            for (int i = 0; i < 3; ++i)
+                if (encode(pictures[i], 85) != expected[i]) ++mismatches;
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(JpegWriter, AFailingSinkIsStatus7) {

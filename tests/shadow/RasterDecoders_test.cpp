@@ -5,6 +5,9 @@
 #include "shadow/ImageLoader.h"
 
 #include "core/AppError.h"
+#include "shadow/ExifOrientation.h"
+#include "shadow/UprightWriter.h"
+#include "support/ImageCompare.h"
 #include "support/PngFixtures.h"
 #include "support/TiffFixtures.h"
 #include "support/WebpFixtures.h"
@@ -107,6 +110,61 @@ long peakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// The stored picture turned pixel by pixel, the plainest way there is.
+QImage turnedByMap(const QImage& stored, int orientation) {
+    QImage out(uprightSize(stored.size(), orientation), QImage::Format_RGB888);
+    const UprightMap map{stored.width(), stored.height(), orientation};
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) {
+            int ux = 0, uy = 0;
+            map(x, y, ux, uy);
+            out.setPixel(ux, uy, stored.pixel(x, y));
+        }
+    return out;
+}
+
+TEST(RasterDecoders, TurnedWebpEqualsTheUprightDecodeTurnedPixelByPixel) {
+    // Opaque pictures go upright in tiles, transparent ones a row at a time; sizes across the
+    // tiles and single rows and columns, through one loader that keeps its memory.
+    const int tile = UprightWriter::kTile;
+    const QSize sizes[] = {QSize(2 * tile + 22, tile + 33), QSize(5, 3), QSize(1, tile + 3),
+                           QSize(tile + 3, 1)};
+    ImageLoader loader;
+    const auto load = [&](const QByteArray& file) {
+        loader.decode(file, kMargin);
+        const Canvas& c = loader.canvas();
+        return c.view().copy(QRect(QPoint(), c.imageSize()));
+    };
+    for (const QSize size : sizes) {
+        for (const bool alpha : {false, true}) {
+            QImage picture =
+                asymmetricImage(size.width(), size.height()).convertToFormat(QImage::Format_ARGB32);
+            if (alpha)
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        picture.setPixel(
+                            x, y, (picture.pixel(x, y) & 0xFFFFFF) | (((x * 7 + y) % 256) << 24));
+            const QByteArray plain = webpOf(picture, true);
+            const QImage stored = load(plain);
+            ASSERT_EQ(stored.size(), size);
+            for (int orientation = 2; orientation <= 8; ++orientation) {
+                SCOPED_TRACE(testing::Message()
+                             << size.width() << "x" << size.height()
+                             << (alpha ? " alpha" : " opaque") << " orientation " << orientation);
+                const QImage turned =
+                    load(webpWithChunks(plain, exifWithLongOrientation(orientation), {}));
+                EXPECT_TRUE(imagesEqual(turnedByMap(stored, orientation), turned));
+                const Canvas& c = loader.canvas();
+                const QImage all = c.view();
+                for (int y = 0; y < c.size().height(); ++y)
+                    for (int x = y < c.imageSize().height() ? c.imageSize().width() : 0;
+                         x < c.size().width(); ++x)
+                        ASSERT_EQ(all.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(RasterDecoders, ADamagedChunkLengthIsRefusedWithoutTakingMemory) {

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Costs per picture outside the shadow: a turned photo against an upright one, and the two
+// writers on a 20-megapixel canvas and on a small one, each with a worker's kept state.
+#include "shadow/BmpWriter.h"
+#include "shadow/DecoderSetup.h"
+#include "shadow/ImageLoader.h"
+#include "shadow/JpegWriter.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+// Takes every write and keeps nothing, so the writers are measured without a disk.
+class NullSink : public QIODevice {
+  public:
+    NullSink() { open(QIODevice::WriteOnly); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override { return len; }
+};
+
+// A photo-like picture: smooth gradients with some grain, so the codec has real work to do.
+QImage photo(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* p = img.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            p[3 * x] = static_cast<uchar>(qBound(0, x * 255 / w + grain, 255));
+            p[3 * x + 1] = static_cast<uchar>(qBound(0, y * 255 / h + grain, 255));
+            p[3 * x + 2] = static_cast<uchar>(qBound(0, (x + y) * 127 / (w + h) + 64 + grain, 255));
+        }
+    }
+    return img;
+}
+
+QByteArray jpegOf(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    penumbrix::writeJpeg(image, 90, buffer);
+    return buffer.data();
+}
+
+// `jpeg` with an EXIF segment right after SOI that asks for `orientation`.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+    tiff.append(static_cast<char>(orientation)).append(QByteArray(7, '\0'));
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(static_cast<char>((body.size() + 2) >> 8))
+        .append(static_cast<char>((body.size() + 2) & 0xFF))
+        .append(body);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+constexpr int kPhotoW = 5472, kPhotoH = 3648;  // 20 megapixels
+
+const QByteArray& photoJpeg() {
+    static const QByteArray jpeg = jpegOf(photo(kPhotoW, kPhotoH));
+    return jpeg;
+}
+
+void decodeTurnedJpeg(benchmark::State& state) {
+    const QByteArray jpeg = withOrientation(photoJpeg(), static_cast<int>(state.range(0)));
+    penumbrix::ImageLoader loader;
+    for (auto _ : state) {
+        loader.decode(jpeg, 14);
+        benchmark::DoNotOptimize(loader.canvas().bits());
+    }
+}
+// A worker decodes file after file: several rounds, so that what it keeps is counted once.
+BENCHMARK(decodeTurnedJpeg)
+    ->ArgName("orientation")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(8)
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond);
+
+void writeJpegTo(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0));
+    const QImage image = photo(w, w * 2 / 3);
+    NullSink sink;
+    for (auto _ : state)
+        if (penumbrix::writeJpeg(image, 85, sink) != 0) state.SkipWithError("encoder failed");
+}
+BENCHMARK(writeJpegTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
+
+void writeBmpTo(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0));
+    const QImage image = photo(w, w * 2 / 3);
+    NullSink sink;
+    for (auto _ : state)
+        if (!penumbrix::writeBmp(image, sink)) state.SkipWithError("writer failed");
+}
+BENCHMARK(writeBmpTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    penumbrix::installDecoderSetup();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
