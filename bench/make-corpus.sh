@@ -45,7 +45,7 @@ for p in "${packages[@]}"; do
     if ! compgen -G "$dir/debs/${p}_*.deb" >/dev/null; then
         tmp=$(mktemp -d)
         chmod 777 "$tmp"
-        (cd "$tmp" && apt-get download -q "$p" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+        (cd "$tmp" && { apt-get download -q "$p" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true; })
         mv "$tmp"/*.deb "$dir/debs/"
         rmdir "$tmp"
     fi
