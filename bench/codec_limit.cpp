@@ -3,8 +3,11 @@
 // 14 px right and down with a grey border, encode at quality 85 with 4:2:0 chroma and write
 // OUTDIR/NAME-shadowed.jpg. Its speed is the ceiling that penumbrix-cli is measured against.
 // Same codec settings as the product (accurate DCT), so the two do the same amount of work.
+// By default each file gets fresh buffers, as a straightforward program does; --reuse keeps
+// each thread's buffers from file to file, which spares the page faults of fresh memory (on
+// some virtual machines the larger part of the time for a 24 MP picture).
 //
-// Usage: codec_limit [-t THREADS] -o OUTDIR (FILES... | --files-from LIST)
+// Usage: codec_limit [-t THREADS] [--reuse] -o OUTDIR (FILES... | --files-from LIST)
 // Exit status 0 when every file was written, 1 when one failed, 2 on bad arguments.
 #include <turbojpeg.h>
 
@@ -45,8 +48,31 @@ std::string outputName(const std::string& outDir, const std::string& path) {
     return outDir + "/" + name + "-shadowed.jpg";
 }
 
-// One file start to end; each thread owns its two handles.
-bool processFile(tjhandle dec, tjhandle enc, const std::string& path, const std::string& outDir) {
+// What one thread owns: its codec handles and, with --reuse, buffers kept between files.
+struct Worker {
+    tjhandle dec = tjInitDecompress();
+    tjhandle enc = tjInitCompress();
+    bool reuse = false;
+    unsigned char* canvas = nullptr;
+    size_t canvasCapacity = 0;
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegCapacity = 0;
+
+    explicit Worker(bool keep) : reuse(keep) {}
+    ~Worker() {
+        if (dec) tjDestroy(dec);
+        if (enc) tjDestroy(enc);
+        std::free(canvas);
+        tjFree(jpeg);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+};
+
+// One file start to end.
+bool processFile(Worker& wk, const std::string& path, const std::string& outDir) {
+    tjhandle dec = wk.dec;
+    tjhandle enc = wk.enc;
     std::vector<unsigned char> input;
     if (!readFile(path, input)) {
         std::fprintf(stderr, "%s: cannot read\n", path.c_str());
@@ -59,7 +85,17 @@ bool processFile(tjhandle dec, tjhandle enc, const std::string& path, const std:
     }
     const int outW = w + kBorder, outH = h + kBorder;
     const size_t pitch = static_cast<size_t>(outW) * 3;
-    auto* canvas = static_cast<unsigned char*>(std::malloc(pitch * outH));
+    unsigned char* canvas = nullptr;
+    if (wk.reuse) {
+        if (wk.canvasCapacity < pitch * outH) {
+            std::free(wk.canvas);
+            wk.canvas = static_cast<unsigned char*>(std::malloc(pitch * outH));
+            wk.canvasCapacity = wk.canvas ? pitch * outH : 0;
+        }
+        canvas = wk.canvas;
+    } else {
+        canvas = static_cast<unsigned char*>(std::malloc(pitch * outH));
+    }
     if (!canvas) return false;
     // Decode straight into the enlarged canvas, then grey only the border.
     bool ok = tjDecompress2(dec, input.data(), input.size(), canvas, w, static_cast<int>(pitch), h,
@@ -70,8 +106,21 @@ bool processFile(tjhandle dec, tjhandle enc, const std::string& path, const std:
         std::memset(canvas + h * pitch, kGrey, pitch * kBorder);
         unsigned char* jpeg = nullptr;
         unsigned long jpegSize = 0;
-        ok = tjCompress2(enc, canvas, outW, static_cast<int>(pitch), outH, TJPF_RGB, &jpeg,
-                         &jpegSize, TJSAMP_420, kQuality, 0) == 0;
+        int flags = 0;
+        if (wk.reuse) {
+            const unsigned long need = tjBufSize(outW, outH, TJSAMP_420);
+            if (wk.jpegCapacity < need) {
+                tjFree(wk.jpeg);
+                wk.jpeg = tjAlloc(static_cast<int>(need));
+                wk.jpegCapacity = wk.jpeg ? need : 0;
+            }
+            jpeg = wk.jpeg;
+            jpegSize = wk.jpegCapacity;
+            flags = TJFLAG_NOREALLOC;
+        }
+        ok = (!wk.reuse || jpeg) &&
+             tjCompress2(enc, canvas, outW, static_cast<int>(pitch), outH, TJPF_RGB, &jpeg,
+                         &jpegSize, TJSAMP_420, kQuality, flags) == 0;
         if (ok) {
             const std::string out = outputName(outDir, path);
             FILE* f = std::fopen(out.c_str(), "wb");
@@ -81,17 +130,18 @@ bool processFile(tjhandle dec, tjhandle enc, const std::string& path, const std:
         } else {
             std::fprintf(stderr, "%s: %s\n", path.c_str(), tjGetErrorStr2(enc));
         }
-        tjFree(jpeg);
+        if (!wk.reuse) tjFree(jpeg);
     } else {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), tjGetErrorStr2(dec));
     }
-    std::free(canvas);
+    if (!wk.reuse) std::free(canvas);
     return ok;
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: codec_limit [-t THREADS] -o OUTDIR (FILES... | --files-from LIST)\n");
+    std::fprintf(
+        stderr,
+        "usage: codec_limit [-t THREADS] [--reuse] -o OUTDIR (FILES... | --files-from LIST)\n");
     return 2;
 }
 
@@ -99,6 +149,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int threads = 1;
+    bool reuse = false;
     std::string outDir;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -107,6 +158,8 @@ int main(int argc, char** argv) {
         if (arg == "-t") {
             threads = std::atoi(argv[++i]);
             if (threads < 1) return usage();
+        } else if (arg == "--reuse") {
+            reuse = true;
         } else if (arg == "-o") {
             outDir = argv[++i];
         } else if (arg == "--files-from") {
@@ -128,12 +181,9 @@ int main(int argc, char** argv) {
     std::atomic<size_t> next{0};
     std::atomic<int> failed{0};
     auto work = [&] {
-        tjhandle dec = tjInitDecompress();
-        tjhandle enc = tjInitCompress();
+        Worker wk(reuse);
         for (size_t i; (i = next.fetch_add(1)) < files.size();)
-            if (!dec || !enc || !processFile(dec, enc, files[i], outDir)) failed.fetch_add(1);
-        if (dec) tjDestroy(dec);
-        if (enc) tjDestroy(enc);
+            if (!wk.dec || !wk.enc || !processFile(wk, files[i], outDir)) failed.fetch_add(1);
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t) pool.emplace_back(work);

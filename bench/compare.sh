@@ -9,7 +9,8 @@
 # the tools (each once per round, the order rotated from round to round), so a slow spell of the
 # machine spreads over all of them. For each set it prints the median megapixels per second
 # over the rounds (megapixels: the set's input pixels), the median ratio to codec_limit of the
-# same round and thread count, and the peak RSS over the rounds. /usr/bin/time's %M of a
+# same round and thread count, and the peak RSS over the rounds. codec_limit with fresh buffers
+# for each file is the yardstick; its --reuse rows show what keeping them between files is worth. /usr/bin/time's %M of a
 # process tree is its largest single process, so for the 2-process tools it is the largest
 # worker, not their sum. The table also goes into README.md between the bench markers.
 #
@@ -70,12 +71,13 @@ mkdir -p "$work"
 results=$work/results.tsv  # set round tool seconds rss_kb ok
 : >"$results"
 
-tools=(cli1 cli2 codec1 codec2 vips2 im2 gm2 pil2)
+tools=(cli1 cli2 codec1 codec2 reuse1 reuse2 vips2 im2 gm2 pil2)
 declare -A label=([cli1]="penumbrix-cli --jobs 1$cli_note" [cli2]="penumbrix-cli --jobs 2$cli_note"
-    [codec1]="codec_limit -t 1" [codec2]="codec_limit -t 2" [vips2]="vips embed, 2 processes"
+    [codec1]="codec_limit -t 1" [codec2]="codec_limit -t 2"
+    [reuse1]="codec_limit -t 1 --reuse" [reuse2]="codec_limit -t 2 --reuse" [vips2]="vips embed, 2 processes"
     [im2]="ImageMagick 6 convert, 2 processes" [gm2]="GraphicsMagick convert, 2 processes"
     [pil2]="Pillow, 2 processes")
-declare -A threads=([cli1]=1 [cli2]=2 [codec1]=1 [codec2]=2 [vips2]=2 [im2]=2 [gm2]=2 [pil2]=2)
+declare -A threads=([cli1]=1 [cli2]=2 [codec1]=1 [codec2]=2 [reuse1]=1 [reuse2]=2 [vips2]=2 [im2]=2 [gm2]=2 [pil2]=2)
 available() {
     case $1 in
         vips2) command -v vips >/dev/null ;;
@@ -129,6 +131,7 @@ run_tool() {
             [ $jobs_flag = 1 ] && cmd+=(--jobs "${threads[$tool]}")
             ;;
         codec1 | codec2) cmd=("$codec" -t "${threads[$tool]}" -o "$out" --files-from "$list") ;;
+        reuse1 | reuse2) cmd=("$codec" -t "${threads[$tool]}" --reuse -o "$out" --files-from "$list") ;;
         pil2) cmd=(/usr/bin/python3 "$repo/bench/pillow_shadow.py" -j 2 -o "$out" --files-from "$list") ;;
         # xargs reads the set's command file: one shell and one tool process per file, two at a time.
         vips2 | im2 | gm2)
