@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The batch's JPEG job in Pillow, for bench/compare.sh: each picture enlarged by 14 px right
+and down with a grey border, written as OUTDIR/NAME-shadowed.jpg at quality 85, 4:2:0.
+
+Usage: pillow_shadow.py [-j PROCESSES] -o OUTDIR (FILES... | --files-from LIST)
+
+Runs under Debian's own interpreter, where python3-pil installs (compare.sh installs it).
+"""
+import argparse
+import multiprocessing
+import os
+import sys
+
+from PIL import Image
+
+BORDER = 14
+GREY = (128, 128, 128)
+
+
+def shadow(job):
+    path, out_dir = job
+    try:
+        with Image.open(path) as im:
+            im = im.convert("RGB")
+            canvas = Image.new("RGB", (im.width + BORDER, im.height + BORDER), GREY)
+            canvas.paste(im, (0, 0))
+        name = os.path.splitext(os.path.basename(path))[0]
+        canvas.save(os.path.join(out_dir, name + "-shadowed.jpg"), "JPEG", quality=85,
+                    subsampling=2)
+        return None
+    except (OSError, ValueError) as e:
+        return f"{path}: {e}"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("-j", type=int, default=1)
+    p.add_argument("-o", required=True)
+    p.add_argument("--files-from")
+    p.add_argument("files", nargs="*")
+    a = p.parse_args()
+    files = list(a.files)
+    if a.files_from:
+        with open(a.files_from, encoding="utf-8", errors="surrogateescape") as f:
+            files += [line.rstrip("\n") for line in f if line.strip()]
+    if not files or a.j < 1:
+        p.error("no files, or -j below 1")
+    jobs = [(f, a.o) for f in files]
+    if a.j == 1:
+        errors = [e for e in map(shadow, jobs) if e]
+    else:
+        with multiprocessing.Pool(a.j) as pool:
+            errors = [e for e in pool.imap_unordered(shadow, jobs, chunksize=1) if e]
+    for e in errors:
+        print(e, file=sys.stderr)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
