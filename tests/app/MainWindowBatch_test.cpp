@@ -154,15 +154,8 @@ TEST_F(MainWindowBatch, EscapeStopsTheRunAfterTheFilesBegun) {
 // While a file is processed, the window's own event loop keeps turning: an event posted during
 // the work is delivered before that work ends.
 TEST(LiveRun, WindowEventsRunWhileAFileIsProcessed) {
-    struct Inputs : BatchInputs {
-        QString folder;
-        QStringList rows;
-        QString widthText() const override { return QStringLiteral("5"); }
-        QString outputFolderText() const override { return folder; }
-        const OutputFormat& outputFormat() const override { return kJpegOutput; }
-        int rowCount() const override { return static_cast<int>(rows.size()); }
-        QString rowText(int row) const override { return rows.value(row - 1); }
-    } inputs;
+    test::ListInputs inputs;
+    inputs.width = QStringLiteral("5");
     QTemporaryDir dir;
     inputs.folder = dir.path();
     for (const char* name : {"a.png", "b.png"}) {

@@ -29,16 +29,8 @@ namespace {
 
 using test::asymmetricImage;
 
-struct Inputs : BatchInputs {
-    QString width = QStringLiteral("9");
-    QString folder;
-    bool bmp = false;
-    QStringList rows;
-    QString widthText() const override { return width; }
-    QString outputFolderText() const override { return folder; }
-    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
-    int rowCount() const override { return static_cast<int>(rows.size()); }
-    QString rowText(int row) const override { return rows.value(row - 1); }
+struct Inputs : test::ListInputs {
+    Inputs() { width = QStringLiteral("9"); }
 };
 
 // Every file under `folder`, by name, with its bytes.

@@ -22,16 +22,9 @@ namespace {
 using test::asymmetricImage;
 using test::imagesEqual;
 
-struct Inputs : BatchInputs {
-    QString width = QStringLiteral("6");
-    QString folder;
-    bool bmp = true;
-    QStringList rows;
-    QString widthText() const override { return width; }
-    QString outputFolderText() const override { return folder; }
-    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
-    int rowCount() const override { return static_cast<int>(rows.size()); }
-    QString rowText(int row) const override { return rows.value(row - 1); }
+// BMP unless a test says otherwise.
+struct Inputs : test::ListInputs {
+    Inputs() { bmp = true; }
 };
 
 using Recorder = test::BatchRecorder;

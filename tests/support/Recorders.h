@@ -24,6 +24,19 @@ class CountingPump : public EventPump {
     std::function<void()> onPump;
 };
 
+// A run's inputs as plain fields: a width text, a folder, BMP or JPEG and the rows.
+struct ListInputs : BatchInputs {
+    QString width = QStringLiteral("6");
+    QString folder;
+    bool bmp = false;
+    QStringList rows;
+    QString widthText() const override { return width; }
+    QString outputFolderText() const override { return folder; }
+    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    QString rowText(int row) const override { return rows.value(row - 1); }
+};
+
 // Keeps every report shown, in order.
 class RecordingReports : public ReportSink {
   public:
