@@ -8,6 +8,7 @@
 
 #include <exiv2/exif.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +192,47 @@ std::map<std::string, std::string> exifTags(const QByteArray& exif) {
         tags.clear();
     }
     return tags;
+}
+
+std::vector<std::string> exifEntries(const QByteArray& exif) {
+    std::vector<std::string> entries;
+    try {
+        Exiv2::ExifData ed;
+        Exiv2::ExifParser::decode(ed, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                                  static_cast<uint32_t>(exif.size()));
+        // A maker note the library reads tag by tag is compared so; its raw bytes hold
+        // offsets the library moves when it lays the block out afresh.
+        const bool noteRead = ed.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) != ed.end();
+        const auto isLayout = [&](const Exiv2::Exifdatum& d) {
+            const std::string key = d.key();
+            if (key == "Exif.Image.ExifTag" || key == "Exif.Image.GPSTag" ||
+                key == "Exif.Photo.InteroperabilityTag" || key == "Exif.MakerNote.Offset")
+                return true;
+            const std::string group = d.groupName();
+            const bool inNote = group != "Image" && group != "Photo" && group != "GPSInfo" &&
+                                group != "Iop" && group != "Thumbnail";
+            const std::string name = d.tagName();
+            const auto endsWith = [&](const char* tail) {
+                const std::string t(tail);
+                return name.size() >= t.size() &&
+                       name.compare(name.size() - t.size(), t.size(), t) == 0;
+            };
+            return inNote && (endsWith("Offset") || endsWith("Start"));
+        };
+        for (const Exiv2::Exifdatum& d : ed) {
+            if (noteRead && d.key() == "Exif.Photo.MakerNote") {
+                entries.push_back(d.key() + " @");  // its size is layout as well
+                continue;
+            }
+            entries.push_back(d.key() + ' ' + std::to_string(int(d.typeId())) + ' ' +
+                              std::to_string(d.count()) + ' ' +
+                              (isLayout(d) ? std::string("@") : d.value().toString()));
+        }
+    } catch (const std::exception&) {
+        entries.clear();
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::map<std::string, std::string> cameraTags(const QByteArray& exif) {
