@@ -198,7 +198,10 @@ TEST(ExifPatchCorpus, RealBlocksGetTheLibrarysTags) {
             if (exif.isEmpty()) continue;
             ++withExif;
             SCOPED_TRACE(name.toStdString());
-            if (patchExifForOutput(exif, {654, 494})) ++quick;
+            if (patchExifForOutput(exif, {654, 494}))
+                ++quick;
+            else
+                std::printf("library's way: %s\n", qPrintable(name));
             expectSameAsLibrary(exif, {654, 494});
         }
     }
