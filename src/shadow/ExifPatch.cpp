@@ -138,6 +138,57 @@ class Walk {
     std::vector<Range> values_;
 };
 
+void putShort(QByteArray& out, bool big, uint32_t at, uint16_t v) {
+    auto* q = reinterpret_cast<uchar*>(out.data());
+    q[at + (big ? 0 : 1)] = uchar(v >> 8);
+    q[at + (big ? 1 : 0)] = uchar(v);
+}
+
+void putLong(QByteArray& out, bool big, uint32_t at, uint32_t v) {
+    auto* q = reinterpret_cast<uchar*>(out.data());
+    for (int i = 0; i < 4; ++i) q[at + (big ? 3 - i : i)] = uchar(v >> (8 * i));
+}
+
+uint16_t getShort(const QByteArray& out, bool big, uint32_t at) {
+    const auto* q = reinterpret_cast<const uchar*>(out.constData());
+    return big ? uint16_t(q[at] << 8 | q[at + 1]) : uint16_t(q[at + 1] << 8 | q[at]);
+}
+
+// A LONG entry to add, count 1.
+struct Added {
+    uint16_t tag;
+    uint32_t value;
+};
+
+// Appends (word-aligned) the directory at `table` (none for 0) with `add`, in tag order, merged
+// in, no directory after it, and answers where it starts. The old entries are copied as they are.
+uint32_t appendDirectory(QByteArray& out, bool big, uint32_t table, const Added* add,
+                         int addCount) {
+    if (out.size() % 2) out.append('\0');
+    const auto start = static_cast<uint32_t>(out.size());
+    const uint16_t n = table == 0 ? 0 : getShort(out, big, table);
+    out.resize(out.size() + 2 + 12 * (n + addCount) + 4);
+    putShort(out, big, start, uint16_t(n + addCount));
+    uint32_t to = start + 2;
+    int next = 0;
+    for (uint32_t i = 0; i <= n; ++i) {
+        const uint32_t from = table + 2 + 12 * i;
+        const int tag = i < n ? getShort(out, big, from) : 0x10000;
+        for (; next < addCount && add[next].tag < tag; ++next, to += 12) {
+            putShort(out, big, to, add[next].tag);
+            putShort(out, big, to + 2, kLong);
+            putLong(out, big, to + 4, 1);
+            putLong(out, big, to + 8, add[next].value);
+        }
+        if (i < n) {
+            std::memcpy(out.data() + to, out.constData() + from, 12);
+            to += 12;
+        }
+    }
+    putLong(out, big, to, 0);
+    return start;
+}
+
 bool isShortOrLongOne(const Entry& e) {
     return (e.type == kShort || e.type == kLong) && e.count == 1;
 }
@@ -184,7 +235,8 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
     if (walk.u16(2) != 42) return {};
 
     uint32_t orientationAt = 0, widthAt = 0, lengthAt = 0, pixelXAt = 0, pixelYAt = 0;
-    uint32_t exifIfd = 0, gpsIfd = 0, interopIfd = 0, thumbAt = 0, thumbLength = 0;
+    uint32_t exifPointerAt = 0, exifIfd = 0, gpsIfd = 0, interopIfd = 0, thumbAt = 0,
+             thumbLength = 0;
     const auto pointer = [&](const Entry& e, uint32_t& to) {
         if (e.type != kLong || e.count != 1) return false;
         to = walk.u32(e.at + 8);
@@ -205,6 +257,7 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
             case 0x0101:
                 return patchable(e, lengthAt);
             case 0x8769:
+                exifPointerAt = e.at;
                 return pointer(e, exifIfd);
             case 0x8825:
                 return pointer(e, gpsIfd);
@@ -212,8 +265,8 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
                 return !libraryTouches(e.tag) && !isDirectoryPointer(e.tag);
         }
     });
-    if (!ifd0Read || exifIfd == 0) return {};
-    const bool exifRead = walk.read(exifIfd, Dir::Exif, [&](const Entry& e) {
+    if (!ifd0Read) return {};
+    const bool exifRead = exifIfd == 0 || walk.read(exifIfd, Dir::Exif, [&](const Entry& e) {
         switch (e.tag) {
             case 0xA002:
                 return patchable(e, pixelXAt);
@@ -225,8 +278,7 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
                 return !isDirectoryPointer(e.tag);
         }
     });
-    // Dimensions to add make a new layout: the library's work.
-    if (!exifRead || pixelXAt == 0 || pixelYAt == 0) return {};
+    if (!exifRead) return {};
     const auto plain = [](const Entry& e) { return !isDirectoryPointer(e.tag); };
     if (gpsIfd != 0 && !walk.read(gpsIfd, Dir::Gps, plain)) return {};
     if (interopIfd != 0 && !walk.read(interopIfd, Dir::Interop, plain)) return {};
@@ -262,7 +314,6 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
         if (walk.ifd1Begin_ < mainEnd) return {};
         keep = walk.ifd1Begin_;
     }
-    if (keep > kMaxExifBytes - kRoomForLibraryLayout) return {};
 
     QByteArray out(tiff.data(), keep);
     auto* q = reinterpret_cast<uchar*>(out.data());
@@ -288,9 +339,25 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
     if (orientationAt != 0) setShort(orientationAt, 1);
     if (widthAt != 0) setLong(widthAt, w);
     if (lengthAt != 0) setLong(lengthAt, h);
-    setLong(pixelXAt, w);
-    setLong(pixelYAt, h);
+    if (pixelXAt != 0) setLong(pixelXAt, w);
+    if (pixelYAt != 0) setLong(pixelYAt, h);
     put32(nextAt, 0);
+
+    // Tags to add go into a copy of their directory after the rest; the old table stays,
+    // unreferenced, and every value keeps its place.
+    std::array<Added, 2> dimensions{};
+    int missing = 0;
+    if (pixelXAt == 0) dimensions[missing++] = {0xA002, w};
+    if (pixelYAt == 0) dimensions[missing++] = {0xA003, h};
+    if (exifIfd == 0) {
+        const uint32_t newExif = appendDirectory(out, big, 0, dimensions.data(), missing);
+        const Added pointerToExif{0x8769, newExif};
+        putLong(out, big, 4, appendDirectory(out, big, ifd0, &pointerToExif, 1));
+    } else if (missing > 0) {
+        putLong(out, big, exifPointerAt + 8,
+                appendDirectory(out, big, exifIfd, dimensions.data(), missing));
+    }
+    if (out.size() > kMaxExifBytes - kRoomForLibraryLayout) return {};
     return out;
 }
 
