@@ -64,7 +64,10 @@ TEST_P(ExifPatchTaken, GivesTheLibrarysTagsInTheBlocksOwnLayout) {
     const QByteArray in = test::cameraExif(c.spec);
     const std::optional<QByteArray> patched = patchExifForOutput(in, c.output);
     ASSERT_TRUE(patched.has_value()) << "a camera block took the library's way";
-    EXPECT_LE(patched->size(), in.size());
+    ASSERT_EQ(test::exifTags(in).count("Exif.Image.ExifTag"), c.spec.photoTags ? 1u : 0u);
+    if (c.spec.dimensions && c.spec.photoTags) {
+        EXPECT_LE(patched->size(), in.size());
+    }
     EXPECT_EQ(test::nextIfdAfterIfd0(*patched), 0);
     const RewrittenExif library = rewriteExifThroughLibrary(in, c.output);
     ASSERT_EQ(library.fate, ExifFate::Kept);
@@ -90,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"imageSizeBeyondShortBigEndian",
                   {.imageSize = true, .bigEndian = true},
                   {66000, 70000}},
+        // Tags to add: the directory that takes them is copied to the end.
+        PatchCase{"withoutDimensions", {.dimensions = false}, {654, 494}},
+        PatchCase{"withoutDimensionsBigEndianNoThumbnail",
+                  {.thumbnail = false, .bigEndian = true, .dimensions = false},
+                  {654, 494}},
+        PatchCase{"withoutExifDirectory", {.photoTags = false}, {654, 494}},
+        PatchCase{"withoutExifDirectoryBigEndianImageSize",
+                  {.imageSize = true, .bigEndian = true, .photoTags = false},
+                  {654, 494}},
         PatchCase{"extraTextTags",
                   {.thumbnail = false,
                    .extra = {{"Exif.Image.Artist", "Ann Example"},
@@ -151,7 +163,8 @@ TEST(ExifPatch, UnusualBlocksTakeTheLibrarysWay) {
 // library makes of the same bytes, fate and tags.
 TEST(ExifPatch, DamagedBlocksGetTheLibrarysAnswer) {
     std::mt19937 random(20231);
-    for (const ExifSpec& spec : {ExifSpec{}, ExifSpec{.imageSize = true, .bigEndian = true}}) {
+    for (const ExifSpec& spec : {ExifSpec{}, ExifSpec{.imageSize = true, .bigEndian = true},
+                                 ExifSpec{.dimensions = false}}) {
         const QByteArray good = test::cameraExif(spec);
         for (int round = 0; round < 600; ++round) {
             QByteArray block = good;

@@ -141,21 +141,25 @@ QByteArray cameraExif(const ExifSpec& spec) {
         ed["Exif.Image.ImageWidth"] = static_cast<uint32_t>(spec.pixels.width());
         ed["Exif.Image.ImageLength"] = static_cast<uint32_t>(spec.pixels.height());
     }
-    ed["Exif.Photo.DateTimeOriginal"] = "2023:06:01 12:34:56";
-    ed["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
-    ed["Exif.Photo.FNumber"] = Exiv2::URational(18, 10);
-    ed["Exif.Photo.ISOSpeedRatings"] = static_cast<uint16_t>(200);
-    ed["Exif.Photo.FocalLength"] = Exiv2::URational(43, 10);
-    ed["Exif.Photo.LensModel"] = "TW-7 back camera 4.3mm f/1.8";
-    // Phones store the dimensions as SHORT as often as LONG.
-    ed["Exif.Photo.PixelXDimension"] = static_cast<uint16_t>(spec.pixels.width());
-    ed["Exif.Photo.PixelYDimension"] = static_cast<uint16_t>(spec.pixels.height());
-    Exiv2::DataValue note(Exiv2::undefined);
-    QByteArray noteBytes;
-    for (int i = 0; i < 600; ++i) noteBytes.append(static_cast<char>((i * 37) & 0xFF));
-    note.read(reinterpret_cast<const Exiv2::byte*>(noteBytes.constData()),
-              static_cast<long>(noteBytes.size()));
-    ed["Exif.Photo.MakerNote"] = note;
+    if (spec.photoTags) {
+        ed["Exif.Photo.DateTimeOriginal"] = "2023:06:01 12:34:56";
+        ed["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+        ed["Exif.Photo.FNumber"] = Exiv2::URational(18, 10);
+        ed["Exif.Photo.ISOSpeedRatings"] = static_cast<uint16_t>(200);
+        ed["Exif.Photo.FocalLength"] = Exiv2::URational(43, 10);
+        ed["Exif.Photo.LensModel"] = "TW-7 back camera 4.3mm f/1.8";
+        // Phones store the dimensions as SHORT as often as LONG.
+        if (spec.dimensions) {
+            ed["Exif.Photo.PixelXDimension"] = static_cast<uint16_t>(spec.pixels.width());
+            ed["Exif.Photo.PixelYDimension"] = static_cast<uint16_t>(spec.pixels.height());
+        }
+        Exiv2::DataValue note(Exiv2::undefined);
+        QByteArray noteBytes;
+        for (int i = 0; i < 600; ++i) noteBytes.append(static_cast<char>((i * 37) & 0xFF));
+        note.read(reinterpret_cast<const Exiv2::byte*>(noteBytes.constData()),
+                  static_cast<long>(noteBytes.size()));
+        ed["Exif.Photo.MakerNote"] = note;
+    }
     ed["Exif.GPSInfo.GPSLatitudeRef"] = "N";
     Exiv2::URationalValue lat;
     lat.read("48/1 51/1 2400/100");

@@ -32,6 +32,8 @@ struct ExifSpec {
     bool thumbnail = true;
     bool imageSize = false;  // ImageWidth and ImageLength in IFD0
     bool bigEndian = false;
+    bool dimensions = true;  // PixelXDimension and PixelYDimension
+    bool photoTags = true;   // the Exif directory at all (exposure, lens, maker note, dimensions)
     // Extra text (ASCII) tags, by key ("Exif.Image.ImageDescription") and value.
     std::map<std::string, std::string> extra = {};
 };
