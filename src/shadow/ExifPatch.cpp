@@ -316,23 +316,15 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
     }
 
     QByteArray out(tiff.data(), keep);
-    auto* q = reinterpret_cast<uchar*>(out.data());
-    const auto put16 = [&](uint32_t at, uint16_t v) {
-        q[at + (big ? 0 : 1)] = uchar(v >> 8);
-        q[at + (big ? 1 : 0)] = uchar(v);
-    };
-    const auto put32 = [&](uint32_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) q[at + (big ? 3 - i : i)] = uchar(v >> (8 * i));
-    };
     // Types as the library writes them: Orientation a SHORT, the dimensions LONGs.
     const auto setShort = [&](uint32_t entry, uint16_t v) {
-        put16(entry + 2, kShort);
-        put32(entry + 8, 0);
-        put16(entry + 8, v);
+        putShort(out, big, entry + 2, kShort);
+        putLong(out, big, entry + 8, 0);
+        putShort(out, big, entry + 8, v);
     };
     const auto setLong = [&](uint32_t entry, uint32_t v) {
-        put16(entry + 2, kLong);
-        put32(entry + 8, v);
+        putShort(out, big, entry + 2, kLong);
+        putLong(out, big, entry + 8, v);
     };
     const auto w = static_cast<uint32_t>(outputSize.width());
     const auto h = static_cast<uint32_t>(outputSize.height());
@@ -341,7 +333,7 @@ std::optional<QByteArray> patchExifForOutput(QByteArrayView tiff, QSize outputSi
     if (lengthAt != 0) setLong(lengthAt, h);
     if (pixelXAt != 0) setLong(pixelXAt, w);
     if (pixelYAt != 0) setLong(pixelYAt, h);
-    put32(nextAt, 0);
+    putLong(out, big, nextAt, 0);
 
     // Tags to add go into a copy of their directory after the rest; the old table stays,
     // unreferenced, and every value keeps its place.
