@@ -45,6 +45,16 @@ void exifRewrite(benchmark::State& state) {
 }
 BENCHMARK(exifRewrite)->Unit(benchmark::kMicrosecond);
 
+// The same block the library's way, which blocks the quick way is not sure of take.
+void exifRewriteThroughLibrary(benchmark::State& state) {
+    const QByteArray exif = penumbrix::test::cameraExif({});
+    for (auto _ : state) {
+        const auto out = penumbrix::rewriteExifThroughLibrary(exif, {4046, 3038});
+        benchmark::DoNotOptimize(out.tiff.constData());
+    }
+}
+BENCHMARK(exifRewriteThroughLibrary)->Unit(benchmark::kMicrosecond);
+
 void metadataSegments(benchmark::State& state) {
     const PictureMeta meta = phoneMeta(state.range(0) != 0);
     state.counters["icc_bytes"] = static_cast<double>(meta.iccProfile.size());

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "shadow/ExifRewrite.h"
 
+#include "shadow/ExifPatch.h"
+
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace penumbrix {
 
@@ -19,6 +23,14 @@ void setWhereStored(Exiv2::ExifData& data, const char* key, uint32_t value) {
 }  // namespace
 
 RewrittenExif rewriteExifForOutput(QByteArrayView tiff, QSize outputSize) {
+    // Most camera blocks need only a few values changed where they lie; reading them whole
+    // into the library costs more than decoding and encoding a small picture.
+    if (std::optional<QByteArray> patched = patchExifForOutput(tiff, outputSize))
+        return {std::move(*patched), ExifFate::Kept};
+    return rewriteExifThroughLibrary(tiff, outputSize);
+}
+
+RewrittenExif rewriteExifThroughLibrary(QByteArrayView tiff, QSize outputSize) {
     if (tiff.isEmpty()) return {};
     if (tiff.size() > std::numeric_limits<uint32_t>::max() || outputSize.isEmpty())
         return {{}, ExifFate::Unreadable};

@@ -34,4 +34,8 @@ struct RewrittenExif {
 // several threads at once.
 RewrittenExif rewriteExifForOutput(QByteArrayView tiff, QSize outputSize);
 
+// The same, always through the EXIF library, which reads the whole block and lays it out
+// afresh. rewriteExifForOutput gives the same tags and fate, only quicker for common blocks.
+RewrittenExif rewriteExifThroughLibrary(QByteArrayView tiff, QSize outputSize);
+
 }  // namespace penumbrix

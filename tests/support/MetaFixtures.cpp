@@ -8,6 +8,7 @@
 
 #include <exiv2/exif.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -140,21 +141,25 @@ QByteArray cameraExif(const ExifSpec& spec) {
         ed["Exif.Image.ImageWidth"] = static_cast<uint32_t>(spec.pixels.width());
         ed["Exif.Image.ImageLength"] = static_cast<uint32_t>(spec.pixels.height());
     }
-    ed["Exif.Photo.DateTimeOriginal"] = "2023:06:01 12:34:56";
-    ed["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
-    ed["Exif.Photo.FNumber"] = Exiv2::URational(18, 10);
-    ed["Exif.Photo.ISOSpeedRatings"] = static_cast<uint16_t>(200);
-    ed["Exif.Photo.FocalLength"] = Exiv2::URational(43, 10);
-    ed["Exif.Photo.LensModel"] = "TW-7 back camera 4.3mm f/1.8";
-    // Phones store the dimensions as SHORT as often as LONG.
-    ed["Exif.Photo.PixelXDimension"] = static_cast<uint16_t>(spec.pixels.width());
-    ed["Exif.Photo.PixelYDimension"] = static_cast<uint16_t>(spec.pixels.height());
-    Exiv2::DataValue note(Exiv2::undefined);
-    QByteArray noteBytes;
-    for (int i = 0; i < 600; ++i) noteBytes.append(static_cast<char>((i * 37) & 0xFF));
-    note.read(reinterpret_cast<const Exiv2::byte*>(noteBytes.constData()),
-              static_cast<long>(noteBytes.size()));
-    ed["Exif.Photo.MakerNote"] = note;
+    if (spec.photoTags) {
+        ed["Exif.Photo.DateTimeOriginal"] = "2023:06:01 12:34:56";
+        ed["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+        ed["Exif.Photo.FNumber"] = Exiv2::URational(18, 10);
+        ed["Exif.Photo.ISOSpeedRatings"] = static_cast<uint16_t>(200);
+        ed["Exif.Photo.FocalLength"] = Exiv2::URational(43, 10);
+        ed["Exif.Photo.LensModel"] = "TW-7 back camera 4.3mm f/1.8";
+        // Phones store the dimensions as SHORT as often as LONG.
+        if (spec.dimensions) {
+            ed["Exif.Photo.PixelXDimension"] = static_cast<uint16_t>(spec.pixels.width());
+            ed["Exif.Photo.PixelYDimension"] = static_cast<uint16_t>(spec.pixels.height());
+        }
+        Exiv2::DataValue note(Exiv2::undefined);
+        QByteArray noteBytes;
+        for (int i = 0; i < 600; ++i) noteBytes.append(static_cast<char>((i * 37) & 0xFF));
+        note.read(reinterpret_cast<const Exiv2::byte*>(noteBytes.constData()),
+                  static_cast<long>(noteBytes.size()));
+        ed["Exif.Photo.MakerNote"] = note;
+    }
     ed["Exif.GPSInfo.GPSLatitudeRef"] = "N";
     Exiv2::URationalValue lat;
     lat.read("48/1 51/1 2400/100");
@@ -191,6 +196,47 @@ std::map<std::string, std::string> exifTags(const QByteArray& exif) {
         tags.clear();
     }
     return tags;
+}
+
+std::vector<std::string> exifEntries(const QByteArray& exif) {
+    std::vector<std::string> entries;
+    try {
+        Exiv2::ExifData ed;
+        Exiv2::ExifParser::decode(ed, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                                  static_cast<uint32_t>(exif.size()));
+        // A maker note the library reads tag by tag is compared so; its raw bytes hold
+        // offsets the library moves when it lays the block out afresh.
+        const bool noteRead = ed.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) != ed.end();
+        const auto isLayout = [&](const Exiv2::Exifdatum& d) {
+            const std::string key = d.key();
+            if (key == "Exif.Image.ExifTag" || key == "Exif.Image.GPSTag" ||
+                key == "Exif.Photo.InteroperabilityTag" || key == "Exif.MakerNote.Offset")
+                return true;
+            const std::string group = d.groupName();
+            const bool inNote = group != "Image" && group != "Photo" && group != "GPSInfo" &&
+                                group != "Iop" && group != "Thumbnail";
+            const std::string name = d.tagName();
+            const auto endsWith = [&](const char* tail) {
+                const std::string t(tail);
+                return name.size() >= t.size() &&
+                       name.compare(name.size() - t.size(), t.size(), t) == 0;
+            };
+            return inNote && (endsWith("Offset") || endsWith("Start"));
+        };
+        for (const Exiv2::Exifdatum& d : ed) {
+            if (noteRead && d.key() == "Exif.Photo.MakerNote") {
+                entries.push_back(d.key() + " @");  // its size is layout as well
+                continue;
+            }
+            entries.push_back(d.key() + ' ' + std::to_string(int(d.typeId())) + ' ' +
+                              std::to_string(d.count()) + ' ' +
+                              (isLayout(d) ? std::string("@") : d.value().toString()));
+        }
+    } catch (const std::exception&) {
+        entries.clear();
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::map<std::string, std::string> cameraTags(const QByteArray& exif) {

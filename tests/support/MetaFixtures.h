@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Metadata blocks as cameras, phones and editors leave them in pictures.
 namespace penumbrix::test {
@@ -31,6 +32,8 @@ struct ExifSpec {
     bool thumbnail = true;
     bool imageSize = false;  // ImageWidth and ImageLength in IFD0
     bool bigEndian = false;
+    bool dimensions = true;  // PixelXDimension and PixelYDimension
+    bool photoTags = true;   // the Exif directory at all (exposure, lens, maker note, dimensions)
     // Extra text (ASCII) tags, by key ("Exif.Image.ImageDescription") and value.
     std::map<std::string, std::string> extra = {};
 };
@@ -41,6 +44,12 @@ QByteArray cameraExif(const ExifSpec& spec = {});
 std::map<std::string, std::string> cameraTags(const QByteArray& exif);
 // Every tag of an EXIF block by key, its value as printed; empty for an unreadable block.
 std::map<std::string, std::string> exifTags(const QByteArray& exif);
+
+// Every entry of an EXIF block as the EXIF library reads it, "key type count value" each,
+// sorted: two blocks with the same list carry the same tags whatever their layout. Values that
+// are layout show as "@": directory offsets, a maker note's offsets, and its raw bytes when
+// the library reads it tag by tag. Empty for an unreadable block.
+std::vector<std::string> exifEntries(const QByteArray& exif);
 
 // The offset of the directory after IFD0 (IFD1, the thumbnail's), read straight from the TIFF
 // structure; 0 when there is none, -1 when the block cannot be walked.
