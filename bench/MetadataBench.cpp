@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What carrying a photo's colour profile and EXIF costs each JPEG output, beside what the
 // encoder itself costs for the same file.
-#include "shadow/DecoderSetup.h"
 #include "shadow/ExifRewrite.h"
 #include "shadow/JpegMetadata.h"
 #include "shadow/JpegWriter.h"
@@ -9,7 +8,6 @@
 #include "support/MetaFixtures.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -89,12 +87,3 @@ BENCHMARK(jpegOutput)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

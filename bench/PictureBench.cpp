@@ -2,12 +2,10 @@
 // Costs per picture outside the shadow: a turned photo against an upright one, and the two
 // writers on a 20-megapixel canvas and on a small one, each with a worker's kept state.
 #include "shadow/BmpWriter.h"
-#include "shadow/DecoderSetup.h"
 #include "shadow/ImageLoader.h"
 #include "shadow/JpegWriter.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QIODevice>
 
 #include <benchmark/benchmark.h>
@@ -106,12 +104,3 @@ void writeBmpTo(benchmark::State& state) {
 BENCHMARK(writeBmpTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

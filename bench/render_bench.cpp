@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The shadow visits only the border; these show the cost per file stays in the load and
 // the write, not in the renderer.
-#include "shadow/DecoderSetup.h"
 #include "shadow/DropShadow.h"
 #include "shadow/FileStep.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,12 +49,3 @@ BENCHMARK_CAPTURE(processOneFile, jpg, &penumbrix::kJpegOutput)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
