@@ -20,7 +20,8 @@ echo "check-package: built $deb"
 # Paths with their permissions: a helper that lost its execute bit shows here too.
 expected=scripts/package-contents.txt
 actual=$(dpkg-deb -c "$deb" | awk '{ print $6, $1 }' | LC_ALL=C sort)
-if ! diff -u "$expected" <(printf '%s\n' "$actual"); then
+# Through standard input: a minimal system (a chroot, a container) may have no /dev/fd.
+if ! printf '%s\n' "$actual" | diff -u "$expected" -; then
     fail "the package's files differ from $expected (lines with - are expected, + are found)"
 fi
 
