@@ -271,9 +271,7 @@ void BatchRunner::complete(const Dispatched& file, Finished& finished) {
         // Put in place here, in list order, so that of two rows with one output name the later
         // one's file is the one that stays, as in a run of one file at a time.
         if (finished.synced && output->publish()) {
-            const qsizetype slash = file.job.outputPath.lastIndexOf(kNativeSeparator);
-            const QString folder =
-                slash <= 0 ? file.job.outputPath.left(slash + 1) : file.job.outputPath.left(slash);
+            const QString folder = folderOfPath(file.job.outputPath);
             if (!m_folders.contains(folder)) m_folders.append(folder);
         } else {
             outcome = {false, FileStage::Write, commitFailed(file.job), outcome.pictureSize};
@@ -304,8 +302,7 @@ void BatchRunner::syncFolders(Pool& pool) {
     pool.aside([&] {
         for (const QString& folder : std::as_const(m_folders)) {
             const int fd =
-                ::open(nativePath(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) continue;
             ::fsync(fd);
             ::close(fd);

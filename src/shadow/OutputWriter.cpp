@@ -13,10 +13,7 @@
 namespace penumbrix {
 
 AppError writeFailure(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(kNativeSeparator);
-    const QString dir = slash < 0    ? QStringLiteral(".")
-                        : slash == 0 ? path.left(1)
-                                     : path.left(slash);
+    const QString dir = folderOfPath(path);
     if (!isExistingFolder(dir)) return AppError(err::kPathNotFound);
     if (::access(nativePath(dir).constData(), W_OK) != 0) return AppError(err::kPermissionDenied);
     return AppError(err::kPathFileAccess);

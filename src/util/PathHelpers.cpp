@@ -17,6 +17,12 @@ QString fileNameFromPath(const QString& path, QChar sep) {
     return path.mid(path.lastIndexOf(sep) + 1);
 }
 
+QString folderOfPath(const QString& path, QChar sep) {
+    const qsizetype slash = path.lastIndexOf(sep);
+    if (slash < 0) return QStringLiteral(".");
+    return path.left(slash == 0 ? 1 : slash);
+}
+
 bool isExistingFolder(const QString& path) {
     const QByteArray native = nativePath(path);
     if (native.isEmpty()) return false;

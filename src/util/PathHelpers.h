@@ -18,6 +18,10 @@ inline constexpr QChar kNativeSeparator =
 // "" when it ends with one.
 QString fileNameFromPath(const QString& path, QChar sep = kNativeSeparator);
 
+// The folder that holds `path`: the part before its last separator; the separator itself for
+// a name in the root; "." when it has none.
+QString folderOfPath(const QString& path, QChar sep = kNativeSeparator);
+
 // True when `path` names an existing folder (a trailing separator is accepted).
 // Every failure, an empty path included, answers false.
 bool isExistingFolder(const QString& path);

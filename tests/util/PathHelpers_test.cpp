@@ -35,6 +35,19 @@ TEST_P(SeparatorTest, FileNameFromPath) {
         EXPECT_EQ(fileNameFromPath(withSep(c.path, sep), sep), QString::fromUtf8(c.name)) << c.path;
 }
 
+TEST_P(SeparatorTest, FolderOfPath) {
+    const QChar sep = GetParam();
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {R"(C:\a\b.jpg)", R"(C:\a)"}, {"b.jpg", "."}, {R"(\b.jpg)", R"(\)"},
+        {R"(C:\a\)", R"(C:\a)"},      {"", "."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderOfPath(withSep(c.path, sep), sep), withSep(c.folder, sep)) << c.path;
+}
+
 TEST_P(SeparatorTest, CollapseDoubledSeparators) {
     const QChar sep = GetParam();
     const struct {
