@@ -81,12 +81,13 @@ grep -q '^Snapshot=.' "$work/config/Tarnwick/Penumbrix.conf" ||
     fail "the window found no example images in /usr/share/penumbrix"
 
 step "man penumbrix-cli"
-# Justified text has runs of spaces; squeeze them before looking.
+# Justified text has runs of spaces; squeeze them before looking. grep reads the whole page
+# (no -q): stopping early would kill the writers with SIGPIPE, which pipefail counts as failure.
 for page in penumbrix-cli penumbrix; do
-    MANPAGER=cat MANWIDTH=80 man "$page" | tr -s ' ' | grep -q "^ $page - " ||
+    MANPAGER=cat MANWIDTH=80 man "$page" | tr -s ' ' | grep "^ $page - " >/dev/null ||
         fail "man $page shows no page"
 done
-MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -q -- "--width TEXT" ||
+MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -- "--width TEXT" >/dev/null ||
     fail "man penumbrix-cli lacks its options"
 
 step "validators on the installed files"
