@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main of every Google Benchmark program here: the decoders set up as the programs set them.
-#include "shadow/DecoderSetup.h"
+#include "batch/EngineSetup.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
+    penumbrix::installEngineSetup();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

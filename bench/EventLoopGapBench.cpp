@@ -8,9 +8,9 @@
 // The photos are repeated until the list has N rows (500 by default). The platform is
 // QT_QPA_PLATFORM's, offscreen when unset. The outputs go to DIR, else to a temporary folder.
 #include "app/MainWindow.h"
+#include "batch/BatchRunner.h"
+#include "batch/EngineSetup.h"
 #include "platform/SystemServices.h"
-#include "shadow/BatchRunner.h"
-#include "shadow/DecoderSetup.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
 
@@ -45,7 +45,7 @@ double ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
+    penumbrix::installEngineSetup();
 
     int rows = 500;
     QString outDir;

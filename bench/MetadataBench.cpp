@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What carrying a photo's colour profile and EXIF costs each JPEG output, beside what the
 // encoder itself costs for the same file.
-#include "shadow/ExifRewrite.h"
-#include "shadow/JpegMetadata.h"
-#include "shadow/JpegWriter.h"
-#include "shadow/OutputFormat.h"
+#include "encode/JpegWriter.h"
+#include "encode/OutputFormat.h"
+#include "metadata/ExifRewrite.h"
+#include "metadata/JpegMetadata.h"
 #include "support/MetaFixtures.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Costs per picture outside the shadow: a turned photo against an upright one, and the two
 // writers on a 20-megapixel canvas and on a small one, each with a worker's kept state.
-#include "shadow/BmpWriter.h"
-#include "shadow/ImageLoader.h"
-#include "shadow/JpegWriter.h"
+#include "decode/ImageLoader.h"
+#include "encode/BmpWriter.h"
+#include "encode/JpegWriter.h"
 
 #include <QBuffer>
 #include <QIODevice>

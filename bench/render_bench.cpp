@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The shadow visits only the border; these show the cost per file stays in the load and
 // the write, not in the renderer.
-#include "shadow/DropShadow.h"
-#include "shadow/FileStep.h"
+#include "batch/FileStep.h"
+#include "render/DropShadow.h"
 
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/CommandGate.h"
+#include "batch/BatchRunner.h"
 #include "core/ErrorReport.h"
 #include "platform/Services.h"
-#include "shadow/BatchRunner.h"
 
 #include <QCursor>
 #include <QWidget>

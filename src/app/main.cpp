@@ -2,9 +2,9 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/WindowArguments.h"
+#include "batch/EngineSetup.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
-#include "shadow/DecoderSetup.h"
 #include "util/NativePath.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Penumbrix"));
     QApplication::setApplicationVersion(QStringLiteral(PENUMBRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
-    penumbrix::installDecoderSetup();
+    penumbrix::installEngineSetup();
 
     // The services are chosen here, once: the real ones, and Qt dialogs owned by the window.
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);

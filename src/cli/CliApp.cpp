@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
+#include "batch/BatchRunner.h"
 #include "cli/CliConsole.h"
 #include "cli/CliRun.h"
 #include "cli/LibraryMessages.h"
@@ -15,7 +16,6 @@
 #include "platform/DesktopFolder.h"
 #include "platform/EventPump.h"
 #include "platform/Services.h"
-#include "shadow/BatchRunner.h"
 #include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <variant>
 
 namespace penumbrix {
 
@@ -150,67 +151,26 @@ int usageError(std::FILE* err, const QString& problem) {
     return cliexit::kUsage;
 }
 
-// The rows of the command line's paths, then of each --files-from list, folders expanded.
-// Returns nothing (after reporting it) when a list cannot be read.
-std::optional<QStringList> listedRows(const QCommandLineParser& parser, const Options& o,
-                                      const CliStreams& streams, CliConsole& console,
-                                      ScanReports& scan, const FileAttributeSource& files) {
-    QStringList paths = parser.positionalArguments();
-    for (const QString& file : parser.values(o.filesFrom)) {
-        try {
-            paths << splitPathList(readPathListFile(file, streams.in),
-                                   parser.isSet(o.null) ? '\0' : '\n');
-        } catch (const AppError& e) {
-            console.line(reportLine(file, e));
-            return std::nullopt;
-        }
-    }
-    QStringList rows;
-    const QString extension = parser.value(o.ext);
-    for (const QString& path : paths) {
-        scan.setTree(path);
-        rows << rowsForPath(path, extension, scan, files);
-    }
-    return rows;
-}
+// What one command line asks for, defaults filled in from the stored choices.
+struct CliOptions {
+    QStringList paths;      // the PATHs, in their order
+    QStringList filesFrom;  // the --files-from lists, in their order
+    char separator = '\n';  // ends a path in those lists
+    QString extension;      // --ext: folders expand to files named *.EXT; "" for every file
+    ShardSpec shard;
+    bool skipExisting = false;
+    bool listOnly = false;
+    int jobs = 1;
+    const OutputFormat* format = &kJpegOutput;
+    QString widthText;
+    QString folder;
+    Chatter chatter = Chatter::Normal;
+};
 
-// The rows whose output file does not exist yet; `skipped` counts the others, which
-// `verbose` names.
-QStringList withoutDoneRows(const QStringList& rows, const QString& folder,
-                            const OutputFormat& format, bool verbose, CliConsole& console,
-                            int& skipped) {
-    QStringList kept;
-    for (const QString& row : rows) {
-        const QString out = outputPathFor(row, folder, format);
-        if (!QFileInfo(out).isFile()) {
-            kept << row;
-            continue;
-        }
-        ++skipped;
-        if (verbose)
-            console.line(QLatin1String(kCliPrefix) + terminalText(row) +
-                         QStringLiteral(": skipped, ") + terminalText(out) +
-                         QStringLiteral(" exists"));
-    }
-    return kept;
-}
-
-}  // namespace
-
-QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
-                        const FileAttributeSource& files) {
-    if (!isExistingFolder(path)) return {path};
-    FileListModel list;
-    NullEventPump pump;
-    FolderScanContext ctx{pump, reports, files};
-    const QString pattern = extension.isEmpty() ? QStringLiteral("*.*") : "*." + extension;
-    addFolderTreeRows(path, pattern, list, ctx);
-    return list.rows();
-}
-
-int runCli(const QStringList& args, const Services& services, const CliStreams& streams) {
-    QElapsedTimer clock;
-    clock.start();
+// Parses `args`: the options to go on with, or the exit status once the help, the version or
+// a usage error has been printed.
+std::variant<CliOptions, int> parseArguments(const QStringList& args, const Services& services,
+                                             const CliStreams& streams) {
     const SettingsStore& settings = *services.settings;
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -237,26 +197,27 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
         return usageError(streams.err, QStringLiteral("--quiet and --verbose exclude each other"));
     if (parser.isSet(o.null) && !parser.isSet(o.filesFrom))
         return usageError(streams.err, QStringLiteral("--null needs --files-from"));
-    std::optional<ShardSpec> shard = ShardSpec{};
+    CliOptions options;
     if (parser.isSet(o.shard)) {
-        shard = parseShardSpec(parser.value(o.shard));
+        const std::optional<ShardSpec> shard = parseShardSpec(parser.value(o.shard));
         if (!shard)
             return usageError(streams.err,
                               QStringLiteral("--shard takes K/N, whole numbers with 1 <= K <= N"));
+        options.shard = *shard;
     }
-    int jobs = defaultJobs();
+    options.jobs = defaultJobs();
     if (parser.isSet(o.jobs)) {
         bool whole = false;
-        jobs = parser.value(o.jobs).toInt(&whole);
-        if (!whole || jobs < 1 || jobs > 256)
+        options.jobs = parser.value(o.jobs).toInt(&whole);
+        if (!whole || options.jobs < 1 || options.jobs > 256)
             return usageError(streams.err,
                               QStringLiteral("--jobs takes a whole number from 1 to 256"));
     }
-    const OutputFormat* chosen =
-        &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
+    options.format = &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
     if (parser.isSet(o.format)) {
-        chosen = outputFormatNamed(parser.value(o.format));
-        if (!chosen) return usageError(streams.err, QStringLiteral("--format takes bmp or jpg"));
+        options.format = outputFormatNamed(parser.value(o.format));
+        if (!options.format)
+            return usageError(streams.err, QStringLiteral("--format takes bmp or jpg"));
     }
     if (parser.positionalArguments().isEmpty() && !parser.isSet(o.filesFrom)) {
         print(streams.err, helpText(parser).section(QLatin1Char('\n'), 0, 0) +
@@ -264,50 +225,93 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
                                               "information.\n"));
         return cliexit::kUsage;
     }
-    const QString widthText =
+    options.paths = parser.positionalArguments();
+    options.filesFrom = parser.values(o.filesFrom);
+    options.separator = parser.isSet(o.null) ? '\0' : '\n';
+    options.extension = parser.value(o.ext);
+    options.skipExisting = parser.isSet(o.skipExisting);
+    options.listOnly = parser.isSet(o.list);
+    options.widthText =
         parser.isSet(o.width) ? parser.value(o.width) : readSetting(settings, setting::ShadowWidth);
-    const QString folder = parser.isSet(o.output) ? parser.value(o.output)
-                                                  : readSetting(settings, setting::OutputFolder,
-                                                                desktopFolder(*services.desktop));
+    options.folder = parser.isSet(o.output) ? parser.value(o.output)
+                                            : readSetting(settings, setting::OutputFolder,
+                                                          desktopFolder(*services.desktop));
+    options.chatter = parser.isSet(o.quiet)     ? Chatter::Quiet
+                      : parser.isSet(o.verbose) ? Chatter::Verbose
+                                                : Chatter::Normal;
+    return options;
+}
 
-    const Chatter chatter = parser.isSet(o.quiet)     ? Chatter::Quiet
-                            : parser.isSet(o.verbose) ? Chatter::Verbose
-                                                      : Chatter::Normal;
-    CliConsole console(streams.err, streams.errIsTerminal);
-    std::optional<LibraryMessages> libraryMessages;
-    if (chatter == Chatter::Verbose)
-        libraryMessages.emplace(
-            [&console](const QString& m) { console.line(QLatin1String(kCliPrefix) + m); });
+// The rows of a run: how many the whole list holds, and those this run processes.
+struct CliRows {
+    int listed = 0;
+    QStringList rows;
+    int skipped = 0;  // left out by --skip-existing
+};
 
-    ScanReports scan(console);
-    const std::optional<QStringList> listed =
-        listedRows(parser, o, streams, console, scan, *services.files);
-    if (!listed) return cliexit::kUsage;
-
-    QStringList rows = shardRows(*listed, *shard);
-    int skipped = 0;
-    if (parser.isSet(o.skipExisting))
-        rows =
-            withoutDoneRows(rows, folder, *chosen, chatter == Chatter::Verbose, console, skipped);
-
-    if (parser.isSet(o.list)) {
-        // One write for the whole list: a large tree would otherwise cost a flush per row. Each
-        // path goes out in its own bytes, so the list names the files exactly.
-        QByteArray bytes;
-        for (const QString& r : rows) {
-            const QByteArray native = nativePath(r);
-            bytes += native.isEmpty() ? displayPath(r).toUtf8() : native;
-            bytes += '\n';
+// The rows of the command line's paths, then of each --files-from list, folders expanded; then
+// the shard's share and, with --skip-existing, the rows without an output yet (`verbose` names
+// the others). Returns nothing (after reporting it) when a list cannot be read.
+std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& streams,
+                                 CliConsole& console, ScanReports& scan,
+                                 const FileAttributeSource& files) {
+    QStringList paths = options.paths;
+    for (const QString& file : options.filesFrom) {
+        try {
+            paths << splitPathList(readPathListFile(file, streams.in), options.separator);
+        } catch (const AppError& e) {
+            console.line(reportLine(file, e));
+            return std::nullopt;
         }
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), streams.out);
-        std::fflush(streams.out);
-        return scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
     }
+    QStringList listed;
+    for (const QString& path : paths) {
+        scan.setTree(path);
+        listed << rowsForPath(path, options.extension, scan, files);
+    }
+    CliRows result;
+    result.listed = static_cast<int>(listed.size());
+    const QStringList share = shardRows(listed, options.shard);
+    if (!options.skipExisting) {
+        result.rows = share;
+        return result;
+    }
+    for (const QString& row : share) {
+        const QString out = outputPathFor(row, options.folder, *options.format);
+        if (!QFileInfo(out).isFile()) {
+            result.rows << row;
+            continue;
+        }
+        ++result.skipped;
+        if (options.chatter == Chatter::Verbose)
+            console.line(QLatin1String(kCliPrefix) + terminalText(row) +
+                         QStringLiteral(": skipped, ") + terminalText(out) +
+                         QStringLiteral(" exists"));
+    }
+    return result;
+}
 
+// --list: the rows, each in its own bytes so the list names the files exactly.
+int printList(const QStringList& rows, std::FILE* out, const ScanReports& scan) {
+    // One write for the whole list: a large tree would otherwise cost a flush per row.
+    QByteArray bytes;
+    for (const QString& r : rows) {
+        const QByteArray native = nativePath(r);
+        bytes += native.isEmpty() ? displayPath(r).toUtf8() : native;
+        bytes += '\n';
+    }
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fflush(out);
+    return scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
+}
+
+// The batch over `rows`, then how it ended: the stop line or the summary, and the exit status.
+int runRows(const CliOptions& options, const CliRows& rows, const CliStreams& streams,
+            CliConsole& console, const ScanReports& scan, const QElapsedTimer& clock) {
     const int columns = streams.columns > 0 ? streams.columns : terminalColumns(streams.err);
-    CliRun run(widthText, folder, *chosen, rows, static_cast<int>(listed->size()), console,
-               streams.out, chatter, columns);
-    run.setJobs(jobs);
+    CliRun run(options.widthText, options.folder, *options.format, rows.rows, rows.listed, console,
+               streams.out, options.chatter, columns);
+    run.setJobs(options.jobs);
     if (!run.run()) return cliexit::kUsage;
     if (run.interrupted()) {
         console.line(QLatin1String(kCliPrefix) + QStringLiteral("stopped: %1 written, %2 not begun")
@@ -315,14 +319,47 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
                                                      .arg(run.notBegun()));
         return cliexit::kInterrupted;
     }
-    if (chatter != Chatter::Quiet)
+    if (options.chatter != Chatter::Quiet)
         console.line(QLatin1String(kCliPrefix) +
                      QStringLiteral("%1 written, %2 reported, %3 skipped in %4")
                          .arg(run.written())
                          .arg(run.reportedFiles() + scan.count())
-                         .arg(skipped)
+                         .arg(rows.skipped)
                          .arg(durationText(static_cast<double>(clock.nsecsElapsed()) / 1e9)));
     return run.reports() + scan.count() > 0 ? cliexit::kReported : cliexit::kOk;
+}
+
+}  // namespace
+
+QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
+                        const FileAttributeSource& files) {
+    if (!isExistingFolder(path)) return {path};
+    FileListModel list;
+    NullEventPump pump;
+    FolderScanContext ctx{pump, reports, files};
+    const QString pattern = extension.isEmpty() ? QStringLiteral("*.*") : "*." + extension;
+    addFolderTreeRows(path, pattern, list, ctx);
+    return list.rows();
+}
+
+int runCli(const QStringList& args, const Services& services, const CliStreams& streams) {
+    QElapsedTimer clock;
+    clock.start();
+    std::variant<CliOptions, int> parsed = parseArguments(args, services, streams);
+    if (const int* status = std::get_if<int>(&parsed)) return *status;
+    const CliOptions& options = std::get<CliOptions>(parsed);
+
+    CliConsole console(streams.err, streams.errIsTerminal);
+    std::optional<LibraryMessages> libraryMessages;
+    if (options.chatter == Chatter::Verbose)
+        libraryMessages.emplace(
+            [&console](const QString& m) { console.line(QLatin1String(kCliPrefix) + m); });
+
+    ScanReports scan(console);
+    const std::optional<CliRows> rows = buildRows(options, streams, console, scan, *services.files);
+    if (!rows) return cliexit::kUsage;
+    if (options.listOnly) return printList(rows->rows, streams.out, scan);
+    return runRows(options, *rows, streams, console, scan, clock);
 }
 
 int runCli(const QStringList& args, const Services& services, std::FILE* out, std::FILE* err,

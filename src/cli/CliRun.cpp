@@ -16,21 +16,6 @@ namespace {
 // Redrawing for every file of a run of small pictures would cost more than the pictures.
 constexpr qint64 kRedrawMs = 100;
 
-// The checks ask about the whole list, not the share of it this run processes.
-class WholeList : public BatchInputs {
-  public:
-    WholeList(const BatchInputs& run, int listed) : m_run(run), m_listed(listed) {}
-    QString widthText() const override { return m_run.widthText(); }
-    QString outputFolderText() const override { return m_run.outputFolderText(); }
-    const OutputFormat& outputFormat() const override { return m_run.outputFormat(); }
-    int rowCount() const override { return m_listed; }
-    QString rowText(int row) const override { return m_run.rowText(row); }
-
-  private:
-    const BatchInputs& m_run;
-    int m_listed;
-};
-
 // The run an interrupt stops, and how many interrupts came.
 std::atomic<BatchRunner*> g_interruptible{nullptr};
 std::atomic<int> g_interrupts{0};
@@ -95,16 +80,8 @@ CliRun::CliRun(QString width, QString folder, const OutputFormat& format, QStrin
 
 bool CliRun::run() {
     m_clock.start();
-    if (const std::optional<QString> message = failedCheck(WholeList(*this, m_listed))) {
-        checkFailed(*message);
-        return false;
-    }
-    if (m_rows.isEmpty()) {
-        done();
-        return true;
-    }
     InterruptiblePump pump;
-    BatchRunner runner(*this, *this, pump, BatchRunOptions{m_jobs, {}});
+    BatchRunner runner(*this, *this, pump, BatchRunOptions{m_jobs, {}, m_listed});
     {
         const InterruptStops stops(runner);
         runner.run();
@@ -119,7 +96,8 @@ void CliRun::checkFailed(const QString& message) {
 }
 
 void CliRun::setBusy(bool busy) {
-    if (busy) drawProgress(true);
+    // A share with no rows of its own (an empty shard, every output there) only closes.
+    if (busy && !m_rows.isEmpty()) drawProgress(true);
 }
 
 void CliRun::done() {

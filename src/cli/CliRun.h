@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shadow/BatchRunner.h"
+#include "batch/BatchRunner.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -47,7 +47,8 @@ class CliRun : public BatchInputs, public BatchObserver {
     void setJobs(int jobs) { m_jobs = jobs; }
 
     // Runs the batch; with no rows of its own (an empty shard, every output there) it only
-    // makes the checks and closes. Returns false when a check failed.
+    // makes the checks, which ask about the whole list, and closes. Returns false when a check
+    // failed.
     bool run();
 
     // An interrupt (SIGINT or SIGTERM) during run() stops it: no further file is begun, those

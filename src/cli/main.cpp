@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "batch/EngineSetup.h"
 #include "cli/CliApp.h"
 #include "cli/LibraryMessages.h"
 #include "platform/SystemServices.h"
-#include "shadow/DecoderSetup.h"
 #include "util/NativePath.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments << penumbrix::pathFromNative(argv[i]);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("penumbrix-cli"));
-    penumbrix::installDecoderSetup();
+    penumbrix::installEngineSetup();
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::None);
     return penumbrix::runCli(arguments, system.services(), stdout, stderr,
                              ::isatty(STDERR_FILENO) != 0);

@@ -4,8 +4,8 @@
 #include "app/ProgressBar.h"
 #include "filelist/FileListModel.h"
 #include "platform/EventPump.h"
+#include "support/BatchRecorders.h"
 #include "support/ImageCompare.h"
-#include "support/Recorders.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>

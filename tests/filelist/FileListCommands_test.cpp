@@ -3,8 +3,8 @@
 
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
+#include "decode/InputFamilies.h"
 #include "filelist/FileListModel.h"
-#include "shadow/InputFamilies.h"
 #include "support/FakeDialogs.h"
 #include "support/Recorders.h"
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer harness: an EXIF block from outside data rewritten for a JPEG output. The first two
 // bytes choose the output size, the rest is the block. Run it by hand (see CMakeLists.txt).
-#include "shadow/DecoderSetup.h"
-#include "shadow/ExifOrientation.h"
-#include "shadow/ExifRewrite.h"
+#include "metadata/ExifOrientation.h"
+#include "metadata/ExifRewrite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +12,7 @@ using penumbrix::ExifFate;
 using penumbrix::RewrittenExif;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    penumbrix::installDecoderSetup();
+    penumbrix::quietExifLibrary();
     return 0;
 }
 

@@ -2,11 +2,11 @@
 #include "FuzzFamily.h"
 
 #include "core/AppError.h"
-#include "shadow/Canvas.h"
-#include "shadow/DecoderSetup.h"
-#include "shadow/InputFamilies.h"
-#include "shadow/InputFile.h"
-#include "shadow/PictureMeta.h"
+#include "decode/DecodeSetup.h"
+#include "decode/InputFamilies.h"
+#include "decode/InputFile.h"
+#include "metadata/PictureMeta.h"
+#include "render/Canvas.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +14,7 @@
 namespace penumbrix {
 
 int fuzzFamily(const char* name, const std::uint8_t* data, std::size_t size) {
-    installDecoderSetup();
+    installDecodeSetup();
     static Canvas canvas;
     for (const InputFamily& family : inputFamilies()) {
         if (std::strcmp(family.name, name) != 0) continue;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer harness for the metafile helper's parsing: built once per kind (wmf_fuzzer,
 // emf_fuzzer), it feeds each input to what penumbrix-metafile would run on it.
-#include "platform/MetafileRenderer.h"
+#include "metafile/MetafileRenderer.h"
 
 #include <QGuiApplication>
 

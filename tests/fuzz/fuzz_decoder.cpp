@@ -4,14 +4,14 @@
 // kept from one input to the next as a worker keeps them. Inputs of another family are
 // rejected, so the corpus stays on the decoder under test.
 #include "core/AppError.h"
-#include "shadow/DecoderSetup.h"
-#include "shadow/ImageLoader.h"
+#include "decode/DecodeSetup.h"
+#include "decode/ImageLoader.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    penumbrix::installDecoderSetup();
+    penumbrix::installDecodeSetup();
     return 0;
 }
 

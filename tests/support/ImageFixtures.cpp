@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "support/ImageFixtures.h"
 
-#include "shadow/JpegWriter.h"
-
-#include <QBuffer>
 #include <QtEndian>
+
+#include <turbojpeg.h>
 
 namespace penumbrix::test {
 
@@ -183,10 +182,18 @@ QByteArray iconFile(const QList<QImage>& images, bool cursor) {
 }
 
 QByteArray jpegWithOrientation(const QImage& image, int orientation) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeJpeg(image, 95, buffer);
-    QByteArray jpeg = buffer.data();
+    // Baseline 4:2:0 at quality 95, as the program's own encoder would write it.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const bool ok =
+        tj && tjCompress2(tj, rgb.constBits(), rgb.width(), static_cast<int>(rgb.bytesPerLine()),
+                          rgb.height(), TJPF_RGB, &out, &size, TJSAMP_420, 95, 0) == 0;
+    QByteArray jpeg =
+        ok ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(size)) : QByteArray();
+    tjFree(out);
+    if (tj) tjDestroy(tj);
     if (orientation == 0) return jpeg;
     Bytes exif;  // big-endian TIFF, one IFD entry
     exif.raw(QByteArray("Exif\0\0", 6)).raw("MM").be16(42).be32(8);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "shadow/DecoderSetup.h"
+#include "support/setup/ProcessSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
+    penumbrix::test::setUpProcess();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

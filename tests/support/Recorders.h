@@ -3,7 +3,6 @@
 
 #include "core/ErrorReport.h"
 #include "platform/EventPump.h"
-#include "shadow/BatchRunner.h"
 
 #include <QList>
 #include <QStringList>
@@ -24,44 +23,11 @@ class CountingPump : public EventPump {
     std::function<void()> onPump;
 };
 
-// A run's inputs as plain fields: a width text, a folder, BMP or JPEG and the rows.
-struct ListInputs : BatchInputs {
-    QString width = QStringLiteral("6");
-    QString folder;
-    bool bmp = false;
-    QStringList rows;
-    QString widthText() const override { return width; }
-    QString outputFolderText() const override { return folder; }
-    const OutputFormat& outputFormat() const override { return outputFormatFor(bmp); }
-    int rowCount() const override { return static_cast<int>(rows.size()); }
-    QString rowText(int row) const override { return rows.value(row - 1); }
-};
-
 // Keeps every report shown, in order.
 class RecordingReports : public ReportSink {
   public:
     void showReport(const QString& text) override { reports << text; }
     QStringList reports;
-};
-
-// Records what a run shows, in order, as one log of lines (a report as the window's text);
-// progress values, the reports as given and the completions apart.
-struct BatchRecorder : BatchObserver {
-    QStringList log;
-    QList<double> values;
-    QList<BatchReport> given;
-    QList<FileCompletion> completions;
-    void checkFailed(const QString& m) override { log << QStringLiteral("check: ") + m; }
-    void setBusy(bool b) override { log << (b ? QStringLiteral("busy") : QStringLiteral("idle")); }
-    void setProgressValue(double p) override { values << p; }
-    void setProgressText(const QString& t) override { log << QStringLiteral("text: ") + t; }
-    void done() override { log << QStringLiteral("Done."); }
-    void report(const BatchReport& r) override {
-        given << r;
-        log << QStringLiteral("report: ") + reportText(r);
-    }
-    void fileCompleted(const FileCompletion& file) override { completions << file; }
-    QStringList reports() const { return log.filter(QStringLiteral("report: ")); }
 };
 
 }  // namespace penumbrix::test

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "shadow/DecoderSetup.h"
+#include "batch/EngineSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    penumbrix::installDecoderSetup();
+    penumbrix::installEngineSetup();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "batch/BatchLabels.h"
+
+#include "encode/OutputFormat.h"
+
+namespace penumbrix {
+
+namespace {
+constexpr struct {
+    const OutputFormat* format;
+    int label;
+} kWriteLabels[] = {{&kBmpOutput, label::WriteBmp}, {&kJpegOutput, label::WriteJpeg}};
+}  // namespace
+
+int writeFailureLabel(const OutputFormat& format) {
+    for (const auto& entry : kWriteLabels)
+        if (entry.format == &format) return entry.label;
+    return label::WriteJpeg;
+}
+
+}  // namespace penumbrix

@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: MIT
+#include "batch/BatchRunner.h"
+
+#include "batch/BatchLabels.h"
+#include "core/ErrorReport.h"
+#include "core/SettingsSchema.h"
+#include "encode/ReplacingFile.h"
+#include "platform/EventPump.h"
+#include "util/NativePath.h"
+#include "util/PathHelpers.h"
+
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace penumbrix {
+
+QString batchtext::outOfRange() {
+    return QStringLiteral("Number should be between %1 and %2")
+        .arg(setting::ShadowWidth.lowest)
+        .arg(setting::ShadowWidth.highest);
+}
+
+QString reportText(const BatchReport& report) {
+    return formatReport(report.error.description(), QString::fromLatin1(loc::kStartAdding),
+                        report.label);
+}
+
+std::optional<QString> failedCheck(const BatchInputs& inputs, int listedRows) {
+    const std::optional<double> width = parseWidthText(inputs.widthText());
+    if (!width) return QString::fromLatin1(batchtext::kNotANumber);
+    if (!widthInRange(*width)) return batchtext::outOfRange();
+    if (!isExistingFolder(inputs.outputFolderText()))
+        return QString::fromLatin1(batchtext::kNoFolder);
+    if ((listedRows < 0 ? inputs.rowCount() : listedRows) < 1)
+        return QString::fromLatin1(batchtext::kNoFiles);
+    return std::nullopt;
+}
+
+class BatchRunner::Steps {
+  public:
+    Steps(BatchObserver& observer, int row) : m_observer(observer), m_row(row) {}
+
+    // The row's text once it is read, for the reports that follow.
+    void setPath(const QString& path) { m_path = path; }
+
+    // Runs `body`; a failure is reported with `label` and passed over.
+    template <class F>
+    void step(int label, F&& body) {
+        try {
+            std::forward<F>(body)();
+        } catch (...) {
+            report(failureInFlight(), label);
+        }
+    }
+
+    void report(const AppError& error, int label, const QString& outputPath = {}) {
+        // The observer's own failure here has nowhere left to go; the run must go on.
+        try {
+            m_observer.report(BatchReport{m_row, m_path, error, label, outputPath});
+        } catch (...) {
+        }
+    }
+
+  private:
+    BatchObserver& m_observer;
+    int m_row;
+    QString m_path;
+};
+
+int defaultJobs() { return std::clamp(QThread::idealThreadCount(), 1, 256); }
+
+// A row back from the workers.
+struct BatchRunner::Finished {
+    PreparedFile prepared;
+    bool synced = false;  // its output's bytes are on the disk
+};
+
+// The worker threads of one run, each with its own workspace, and the threads that wait for
+// the disk, so that no worker does. Results wait, keyed by row, until the run takes them.
+class BatchRunner::Pool {
+  public:
+    Pool(int jobs, const std::function<PreparedFile(const FileJob&, Workspace&)>& step,
+         EventPump& pump)
+        : m_jobs(jobs), m_step(step), m_pump(pump) {
+        // Syncs wait on the disk, not the processor; several at once let the file system
+        // put them in one journal commit.
+        const int syncers = std::max(2, jobs);
+        m_threads.reserve(static_cast<std::size_t>(jobs + syncers));
+        for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this] { work(); });
+        for (int i = 0; i < syncers; ++i) m_threads.emplace_back([this] { runAside(); });
+    }
+
+    ~Pool() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_workCv.notify_all();
+        m_asideCv.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    bool hasIdleWorker() {
+        const std::lock_guard lock(m_mutex);
+        return m_processing < m_jobs;
+    }
+
+    void submit(int row, FileJob job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.emplace_back(row, std::move(job));
+            ++m_processing;
+        }
+        m_workCv.notify_one();
+    }
+
+    std::optional<Finished> take(int row) {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_finished.find(row);
+        if (it == m_finished.end()) return std::nullopt;
+        Finished f = std::move(it->second);
+        m_finished.erase(it);
+        return f;
+    }
+
+    // Runs `task` on a thread that may wait on the disk; wakes the pump when it is over.
+    void aside(std::function<void()> task) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_asideTasks.push_back(std::move(task));
+        }
+        m_asideCv.notify_one();
+    }
+
+  private:
+    void work() {
+        Workspace workspace;
+        for (;;) {
+            std::pair<int, FileJob> next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_workCv.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty()) return;
+                next = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            auto prepared = std::make_shared<PreparedFile>();
+            try {
+                *prepared = m_step(next.second, workspace);
+            } catch (...) {
+                prepared->outcome = {false, FileStage::Load, failureInFlight(), {}};
+            }
+            const int row = next.first;
+            if (prepared->output) {
+                aside([this, row, prepared] {
+                    const bool synced = prepared->output->syncData();
+                    finish(row, Finished{std::move(*prepared), synced}, false);
+                });
+                finish(row, std::nullopt, true);
+            } else {
+                finish(row, Finished{std::move(*prepared), false}, true);
+            }
+        }
+    }
+
+    void runAside() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_asideCv.wait(lock, [&] { return m_stopping || !m_asideTasks.empty(); });
+                if (m_asideTasks.empty()) return;
+                task = std::move(m_asideTasks.front());
+                m_asideTasks.pop_front();
+            }
+            task();
+            m_pump.wake();
+        }
+    }
+
+    void finish(int row, std::optional<Finished> finished, bool workerFree) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (finished) m_finished.emplace(row, std::move(*finished));
+            if (workerFree) --m_processing;
+        }
+        m_pump.wake();
+    }
+
+    const int m_jobs;
+    const std::function<PreparedFile(const FileJob&, Workspace&)>& m_step;
+    EventPump& m_pump;
+    std::mutex m_mutex;
+    std::condition_variable m_workCv;
+    std::condition_variable m_asideCv;
+    std::deque<std::pair<int, FileJob>> m_queue;
+    std::deque<std::function<void()>> m_asideTasks;
+    std::map<int, Finished> m_finished;
+    int m_processing = 0;  // rows submitted and not yet back from their worker
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+BatchRunner::BatchRunner(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+                         BatchRunOptions options)
+    : m_inputs(inputs), m_observer(observer), m_pump(pump), m_options(std::move(options)) {
+    m_options.jobs = std::clamp(m_options.jobs, 1, 256);
+    if (!m_options.step) m_options.step = prepareFile;
+}
+
+BatchRunner::~BatchRunner() = default;
+
+void BatchRunner::requestStop() {
+    m_stop.store(true);
+    m_pump.wake();
+}
+
+void BatchRunner::abandon() { ReplacingFile::abandonAll(); }
+
+bool BatchRunner::checksPass() {
+    // The checks answer with plain messages and end the command.
+    const std::optional<QString> message = failedCheck(m_inputs, m_options.listedRows);
+    if (message) m_observer.checkFailed(*message);
+    return !message;
+}
+
+BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
+    Dispatched file;
+    file.row = row;
+    Steps steps(m_observer, row);
+    steps.step(label::PumpBeforeFile, [&] { m_pump.processPendingEvents(); });
+    steps.step(label::ProgressValue, [&] { m_observer.setProgressValue(100.0 * row / rowCount); });
+    steps.step(label::ReadRow, [&] { file.job.path = m_inputs.rowText(row); });
+    steps.setPath(file.job.path);
+    steps.step(label::ProgressText, [&] {
+        m_observer.setProgressText(QString::fromLatin1(batchtext::kProcessing) +
+                                   displayPath(fileNameFromPath(file.job.path)));
+    });
+    steps.step(label::PumpAfterProgress, [&] { m_pump.processPendingEvents(); });
+
+    // Every choice is read now, so an edit made during the run counts from this file on. The
+    // row is read again for the output's name, after the events above had their turn.
+    BatchConfig config;
+    steps.step(label::OutputName, [&] {
+        config = snapshotConfig(m_inputs, row);
+        file.job.format = config.format;
+        file.job.outputPath = outputPathFor(config.rowPath, config.outputFolder, *config.format);
+    });
+    try {
+        file.job.depth = depthFromWidthText(config.widthText);
+    } catch (const AppError& e) {
+        file.depthError = e;
+    }
+    return file;
+}
+
+void BatchRunner::complete(const Dispatched& file, Finished& finished) {
+    FileOutcome& outcome = finished.prepared.outcome;
+    if (ReplacingFile* output = finished.prepared.output.get()) {
+        // Put in place here, in list order, so that of two rows with one output name the later
+        // one's file is the one that stays, as in a run of one file at a time.
+        if (finished.synced && output->publish()) {
+            const QString folder = folderOfPath(file.job.outputPath);
+            if (!m_folders.contains(folder)) m_folders.append(folder);
+        } else {
+            outcome = {false, FileStage::Write, commitFailed(file.job), outcome.pictureSize};
+        }
+        finished.prepared.output.reset();
+    }
+    Steps steps(m_observer, file.row);
+    steps.setPath(file.job.path);
+    if (!outcome.ok && outcome.failedStage == FileStage::Load) {
+        // Nothing is written for a row that could not be loaded.
+        steps.report(*outcome.error, label::LoadFailed);
+    } else {
+        if (file.depthError) steps.report(*file.depthError, label::Depth);
+        if (!outcome.ok)
+            steps.report(*outcome.error, writeFailureLabel(*file.job.format), file.job.outputPath);
+    }
+    steps.step(label::PumpAfterFile, [&] {
+        m_observer.fileCompleted(FileCompletion{file.row, file.job.path, file.job.outputPath,
+                                                outcome.ok, outcome.pictureSize});
+    });
+    steps.step(label::PumpAfterFile, [&] { m_pump.processPendingEvents(); });
+}
+
+void BatchRunner::syncFolders(Pool& pool) {
+    // The new names are on the disk before "Done." says the outputs are.
+    if (m_folders.isEmpty()) return;
+    std::atomic<bool> synced{false};
+    pool.aside([&] {
+        for (const QString& folder : std::as_const(m_folders)) {
+            const int fd =
+                ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::fsync(fd);
+            ::close(fd);
+        }
+        synced.store(true);
+    });
+    while (!synced.load()) m_pump.waitForEvents();
+}
+
+void BatchRunner::close() {
+    Steps steps(m_observer, 0);
+    steps.step(label::ResetPointer, [&] { m_observer.setBusy(false); });
+    steps.step(label::ResetProgressValue, [&] { m_observer.setProgressValue(0); });
+    steps.step(label::ResetProgressText,
+               [&] { m_observer.setProgressText(QString::fromLatin1(batchtext::kIdleProgress)); });
+    steps.step(label::ShowDone, [&] { m_observer.done(); });
+}
+
+void BatchRunner::run() {
+    if (!checksPass()) return;
+    ReplacingFile::resumeAfterAbandon();  // an earlier run's abandonment ended with that run
+    Steps(m_observer, 0).step(label::SetBusy, [&] { m_observer.setBusy(true); });
+    const int n = m_inputs.rowCount();
+    // How far dispatch may run ahead of completion: finished rows hold an open file each.
+    const int ahead = std::max(64, 8 * m_options.jobs);
+    {
+        Pool pool(m_options.jobs, m_options.step, m_pump);
+        std::map<int, Dispatched> inFlight;
+        int next = 1;  // the next row to dispatch
+        int done = 1;  // the next row to complete
+        for (;;) {
+            if (!m_stop.load() && next <= n && next - done < ahead && pool.hasIdleWorker()) {
+                Dispatched file = dispatch(next, n);
+                pool.submit(next, file.job);
+                inFlight.emplace(next, std::move(file));
+                ++next;
+                continue;
+            }
+            if (done < next) {
+                if (std::optional<Finished> finished = pool.take(done)) {
+                    const auto it = inFlight.find(done);
+                    complete(it->second, *finished);
+                    inFlight.erase(it);
+                    ++done;
+                    continue;
+                }
+            } else if (m_stop.load() || next > n) {
+                break;
+            }
+            m_pump.waitForEvents();
+        }
+        syncFolders(pool);
+    }
+    close();
+}
+
+void runBatch(const BatchInputs& inputs, BatchObserver& observer, EventPump& pump,
+              BatchRunOptions options) {
+    BatchRunner(inputs, observer, pump, std::move(options)).run();
+}
+
+}  // namespace penumbrix
