@@ -5,7 +5,8 @@ namespace penumbrix {
 
 // The process-wide set-up of the whole engine, which each program's main calls once before
 // any picture is loaded: the decoders' message routing (installDecodeSetup), a silent EXIF
-// library (quietExifLibrary) and codec memory kept in the heap (keepFreedCodecMemory).
+// library (quietExifLibrary), codec memory kept in the heap (keepFreedCodecMemory), and the
+// soft limit on open files raised to the hard one.
 // Calling it again does nothing.
 void installEngineSetup();
 

@@ -14,9 +14,10 @@ struct Services;
 // Exit statuses of penumbrix-cli.
 namespace cliexit {
 inline constexpr int kOk = 0;
-inline constexpr int kReported = 1;       // the run finished, with at least one report
-inline constexpr int kUsage = 2;          // a check failed or the arguments were wrong
-inline constexpr int kInterrupted = 130;  // stopped by SIGINT or SIGTERM, as a shell counts it
+inline constexpr int kReported = 1;  // the run finished, with at least one report
+inline constexpr int kUsage = 2;     // a check failed or the arguments were wrong
+inline constexpr int kInterrupted =
+    130;  // stopped by SIGINT, SIGTERM or SIGHUP (as a shell counts SIGINT)
 }  // namespace cliexit
 
 // The streams penumbrix-cli talks through.

@@ -25,7 +25,7 @@ extern "C" void onInterrupt(int) {
     if (BatchRunner* runner = g_interruptible.load()) runner->requestStop();
 }
 
-// While it lives, SIGINT and SIGTERM stop `runner` instead of ending the program.
+// While it lives, SIGINT, SIGTERM and SIGHUP stop `runner` instead of ending the program.
 class InterruptStops {
   public:
     explicit InterruptStops(BatchRunner& runner) {
@@ -36,10 +36,13 @@ class InterruptStops {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_oldInt);
         sigaction(SIGTERM, &action, &m_oldTerm);
+        // A closed terminal or ssh connection stops the run as an interrupt does.
+        sigaction(SIGHUP, &action, &m_oldHup);
     }
     ~InterruptStops() {
         sigaction(SIGINT, &m_oldInt, nullptr);
         sigaction(SIGTERM, &m_oldTerm, nullptr);
+        sigaction(SIGHUP, &m_oldHup, nullptr);
         g_interruptible.store(nullptr);
     }
     InterruptStops(const InterruptStops&) = delete;
@@ -48,6 +51,7 @@ class InterruptStops {
   private:
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
+    struct sigaction m_oldHup {};
 };
 
 // A pump with no window whose waits end the program on a second interrupt: the run is then

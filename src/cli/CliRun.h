@@ -51,8 +51,8 @@ class CliRun : public BatchInputs, public BatchObserver {
     // failed.
     bool run();
 
-    // An interrupt (SIGINT or SIGTERM) during run() stops it: no further file is begun, those
-    // begun finish, and the run closes. A second one ends the program at once (exit 130),
+    // An interrupt (SIGINT, SIGTERM or SIGHUP) during run() stops it: no further file is begun,
+    // those begun finish, and the run closes. A second one ends the program at once (exit 130),
     // removing the outputs not yet in place.
     bool interrupted() const { return m_interrupted; }
     // Rows that were never begun because the run stopped.

@@ -7,9 +7,14 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`penumbrix-cli ... | head`) only silences the messages; the
+    // run goes on and its outputs are finished.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before the decoders' set-up, which passes on what it does not keep to this handler.
     penumbrix::installLibraryMessageHandler();
     // Taken from argv: QCoreApplication::arguments() turns bytes that are no UTF-8 into U+FFFD,

@@ -8,11 +8,14 @@
 #include <mutex>
 #include <set>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 namespace penumbrix {
@@ -39,14 +42,69 @@ QByteArray followLinks(const QByteArray& path) {
     return path;
 }
 
-QByteArray randomSuffix() {
+QByteArray randomLetters(int n) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray suffix(".");
-    for (int i = 0; i < 6; ++i)
-        suffix.append(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return suffix;
+    QByteArray letters;
+    for (int i = 0; i < n; ++i)
+        letters.append(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return letters;
 }
+
+// Named new files start with this, then this machine's mark and the process id, so that a later
+// run can tell the files of a process that died from those of one still writing (shards on a
+// shared file system write into one folder from several machines).
+constexpr char kNamedPrefix[] = ".penumbrix-";
+
+QByteArray machineMark() {
+    static const QByteArray mark = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        quint32 hash = 2166136261u;  // FNV-1a: the same on every machine and every run
+        for (const char* c = host; *c; ++c) hash = (hash ^ quint8(*c)) * 16777619u;
+        return QByteArray::number(hash, 16);
+    }();
+    return mark;
+}
+
+QByteArray namedPrefixOfThisMachine() { return QByteArray(kNamedPrefix) + machineMark() + '-'; }
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray namedTemporaryIn(const QByteArray& folder) {
+    return folder + '/' + namedPrefixOfThisMachine() + QByteArray::number(::getpid()) + '-' +
+           randomLetters(6);
+}
+
+// Removes the named new files that a process of this machine, no longer running, left in
+// `folder` when it was killed. Once per folder and process.
+void removeLeftovers(const QByteArray& folder) {
+    static std::mutex mutex;
+    static std::set<QByteArray> swept;
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const QByteArray prefix = namedPrefixOfThisMachine();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix)) continue;
+        const QByteArray rest = name.mid(prefix.size());
+        bool number = false;
+        const qint64 pid = rest.left(rest.indexOf('-')).toLongLong(&number);
+        if (!number || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(dir), name.constData(), 0);
+    }
+    ::closedir(dir);
+}
+
+std::atomic<bool> g_unnamedFiles{true};
 
 // The new files not yet published, for abandonAll().
 struct InFlight {
@@ -83,6 +141,8 @@ ReplacingFile::ReplacingFile(const QString& path) {
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
+void ReplacingFile::useUnnamedFiles(bool use) { g_unnamedFiles.store(use); }
+
 bool ReplacingFile::open() {
     if (m_target.isEmpty()) {
         errno = ENOENT;
@@ -97,7 +157,22 @@ bool ReplacingFile::open() {
     if (exists && ::access(m_target.constData(), W_OK) != 0) return false;
     // Until it has the target's permissions, a replacement is private.
     const mode_t mode = exists ? 0600 : 0666;
+    const QByteArray folder = folderOf(m_target);
+    removeLeftovers(folder);
     {
+        InFlight& files = inFlight();
+        const std::lock_guard lock(files.mutex);
+        if (files.abandoned) {
+            errno = ECANCELED;
+            return false;
+        }
+    }
+    // A file with no name until it is whole: a kill at any instant leaves nothing behind. It is
+    // named through /proc, so without /proc (or on a file system that has no such files) it
+    // gets a hidden name of its own instead.
+    if (g_unnamedFiles.load() && ::access("/proc/self/fd", X_OK) == 0)
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (m_fd < 0) {
         // Registered as it is made, so that abandonAll() cannot miss it.
         InFlight& files = inFlight();
         const std::lock_guard lock(files.mutex);
@@ -106,7 +181,7 @@ bool ReplacingFile::open() {
             return false;
         }
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            m_temporary = m_target + randomSuffix();
+            m_temporary = namedTemporaryIn(folder);
             m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (m_fd < 0 && errno != EEXIST) break;
         }
@@ -159,12 +234,43 @@ bool ReplacingFile::publish() {
         discard();
         return false;
     }
-    const bool closed = ::close(std::exchange(m_fd, -1)) == 0;
-    if (closed && ::rename(m_temporary.constData(), m_target.constData()) == 0) {
+    if (m_temporary.isEmpty() && !nameUnnamed()) {
+        discard();
+        return false;
+    }
+    // A file that took the target's name is in place, its bytes synced, whatever close says.
+    const bool closed = ::close(std::exchange(m_fd, -1)) == 0 || m_published;
+    if (closed && (m_published || ::rename(m_temporary.constData(), m_target.constData()) == 0)) {
         forget();
         return true;
     }
     discard();
+    return false;
+}
+
+bool ReplacingFile::nameUnnamed() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    InFlight& files = inFlight();
+    const std::lock_guard lock(files.mutex);
+    if (files.abandoned) return false;
+    // A new target takes its name at once; an earlier output is replaced by a rename, from a
+    // hidden name that a later run removes should the program die in between.
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_target.constData(), AT_SYMLINK_FOLLOW) ==
+        0) {
+        m_published = true;
+        return true;
+    }
+    if (errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = namedTemporaryIn(folderOf(m_target));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            m_temporary = name;
+            files.names.insert(m_temporary);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
     return false;
 }
 

@@ -7,9 +7,12 @@
 
 namespace penumbrix {
 
-// A file written whole or not at all: the bytes go to a new file beside the target, which
-// replaces the target only when every byte is on the disk. Until then, and after any failure,
-// the target is as it was, and a failed or abandoned write leaves nothing behind. The target is
+// A file written whole or not at all: the bytes go to a new file in the target's folder, which
+// has no name (O_TMPFILE) until every byte is on the disk and then takes the target's, replacing
+// it. Until then, and after any failure, the target is as it was, and a failed, abandoned or
+// killed write leaves nothing behind. Where the file system has no unnamed files, the new file
+// has a hidden name, ".penumbrix-MACHINE-PID-XXXXXX", which the first ReplacingFile opened in
+// that folder by a later process removes once its writer has died. The target is
 // named by its bytes (util/NativePath.h), so any name the file system holds can be written.
 // As with QSaveFile, which cannot take such names: an existing target keeps its permissions,
 // one that is not writable or is a folder is refused, and a link is followed to the file it
@@ -45,12 +48,20 @@ class ReplacingFile {
     // Lets open() succeed again after abandonAll(), for a program that goes on after all.
     static void resumeAfterAbandon();
 
+    // Whether new files start without a name where the file system allows (the default); the
+    // tests of the named way turn it off.
+    static void useUnnamedFiles(bool use);
+
   private:
+    // Gives the finished unnamed file a name: the target's when it is free (then published is
+    // set), else a hidden one to be renamed over it.
+    bool nameUnnamed();
     void discard();
     void forget();  // no longer in flight
 
-    QByteArray m_target;  // after links; empty when the path names no file
-    QByteArray m_temporary;
+    QByteArray m_target;     // after links; empty when the path names no file
+    QByteArray m_temporary;  // the new file's name while it has one; empty while it has none
+    bool m_published = false;
     int m_fd = -1;
     QFile m_file;
 };

@@ -34,6 +34,10 @@ void limitHelper() {
 #endif
     setrlimit(RLIMIT_CPU, &cpu);
     setrlimit(RLIMIT_CORE, &core);
+    // A group of its own: Control-C at the terminal goes to the program's process group, and
+    // must stop the run, not kill the drawing of a row already begun. The time limit above and
+    // the deadline still end a helper that hangs.
+    setpgid(0, 0);
 }
 
 class HelperProcess {

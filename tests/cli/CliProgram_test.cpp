@@ -309,7 +309,13 @@ TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
 // run says how far it came and exits with 130; a second interrupt ends it at once, also
 // leaving nothing half-made.
 TEST(CliInterrupt, StopsAfterTheFilesBegunAndLeavesNoPartialFile) {
-    for (int interrupts : {1, 2}) {
+    // SIGHUP (the terminal or ssh connection closed) stops the run as Control-C does.
+    const struct {
+        int signal;
+        int times;
+    } cases[] = {{SIGINT, 1}, {SIGINT, 2}, {SIGHUP, 1}};
+    for (const auto& c : cases) {
+        const int interrupts = c.times;
         Sandbox box;
         ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
         QStringList args{
@@ -335,7 +341,7 @@ TEST(CliInterrupt, StopsAfterTheFilesBegunAndLeavesNoPartialFile) {
         QByteArray err;
         while (!err.contains("1/300") && p.waitForReadyRead(60000)) err += p.readAllStandardError();
         ASSERT_TRUE(err.contains("1/300")) << err.toStdString();
-        for (int i = 0; i < interrupts; ++i) ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        for (int i = 0; i < interrupts; ++i) ::kill(static_cast<pid_t>(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         err += p.readAllStandardError();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -355,6 +361,122 @@ TEST(CliInterrupt, StopsAfterTheFilesBegunAndLeavesNoPartialFile) {
                 << name.toStdString();
         }
     }
+}
+
+// Pictures p0.png ... for the runs below, and the arguments that name them.
+QStringList makePictures(const Sandbox& box, int count, QSize size) {
+    QStringList names;
+    const QString first = box.path(QStringLiteral("in/p0.png"));
+    EXPECT_TRUE(QDir().mkpath(box.path(QStringLiteral("in"))));
+    EXPECT_TRUE(test::asymmetricImage(size.width(), size.height()).save(first, "PNG", 0));
+    for (int i = 0; i < count; ++i) {
+        const QString name = box.path(QStringLiteral("in/p%1.png").arg(i));
+        if (i > 0) {
+            EXPECT_TRUE(QFile::copy(first, name));
+        }
+        names << name;
+    }
+    return names;
+}
+
+// SIGKILL (or a power cut, an out-of-memory kill) at any instant of a run leaves only whole
+// outputs, each the one a full run writes, and no other file.
+TEST(CliKill, AKillAtAnyInstantLeavesOnlyWholeOutputs) {
+    Sandbox box;
+    const int n = 40;
+    const QStringList pictures = makePictures(box, n, QSize(700, 500));
+    const QStringList common{QStringLiteral("-j"),       QStringLiteral("2"),
+                             QStringLiteral("--width"),  QStringLiteral("14"),
+                             QStringLiteral("--format"), QStringLiteral("jpg")};
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("ref")));
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
+    ASSERT_EQ(box.cli(QStringList(common) << QStringLiteral("-q") << QStringLiteral("--output")
+                                          << box.path(QStringLiteral("ref")) << pictures)
+                  .status,
+              0);
+    const QMap<QString, QByteArray> whole = contents(box.path(QStringLiteral("ref")));
+    ASSERT_EQ(whole.size(), n);
+
+    // Killed once the run has done this many files; 0: as soon as it has started.
+    for (const int after : {0, 1, 3, 7, 12, 18, 25, 31, 36, 39}) {
+        QProcess p;
+        p.setProcessEnvironment(box.env());
+        p.setReadChannel(QProcess::StandardError);
+        p.start(kProgram, QStringList(common)
+                              << QStringLiteral("--verbose") << QStringLiteral("--output")
+                              << box.path(QStringLiteral("out")) << pictures);
+        ASSERT_TRUE(p.waitForStarted());
+        const QByteArray mark = QByteArray::number(after) + '/' + QByteArray::number(n) + ' ';
+        QByteArray err;
+        while (after > 0 && !err.contains(mark) && p.waitForReadyRead(60000))
+            err += p.readAllStandardError();
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QMap<QString, QByteArray> left = contents(box.path(QStringLiteral("out")));
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            ASSERT_TRUE(whole.contains(it.key()))
+                << "killed after " << after << ": " << it.key().toStdString();
+            EXPECT_EQ(it.value(), whole.value(it.key()))
+                << "killed after " << after << ": " << it.key().toStdString();
+        }
+    }
+}
+
+// Control-C at a terminal goes to the whole process group; the metafile helpers drawing the
+// rows begun must not die with the run's stop request.
+TEST(CliInterrupt, ControlCToTheProcessGroupFinishesTheMetafilesBegun) {
+    Sandbox box;
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
+    const QString sample =
+        QStringLiteral(PENUMBRIX_SOURCE_DIR) + QStringLiteral("/resources/Samples/sailboat.wmf");
+    QStringList args{QStringLiteral("--verbose"), QStringLiteral("-j"), QStringLiteral("2"),
+                     QStringLiteral("--output"), box.path(QStringLiteral("out"))};
+    for (int i = 0; i < 60; ++i) {
+        const QString name = box.path(QStringLiteral("m%1.wmf").arg(i));
+        ASSERT_TRUE(QFile::copy(sample, name));
+        args << name;
+    }
+    QProcess p;
+    p.setProcessEnvironment(box.env());
+    p.setReadChannel(QProcess::StandardError);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });  // as a shell starts a job
+    p.start(kProgram, args);
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray err;
+    while (!err.contains("2/60") && p.waitForReadyRead(60000)) err += p.readAllStandardError();
+    ASSERT_TRUE(err.contains("2/60")) << err.toStdString();
+    ::kill(-static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+    EXPECT_FALSE(err.contains("error")) << err.toStdString();
+    const QStringList written = QDir(box.path(QStringLiteral("out"))).entryList(QDir::Files);
+    for (const QString& name : written) {
+        EXPECT_FALSE(QImage(box.path(QStringLiteral("out/") + name)).isNull())
+            << name.toStdString();
+    }
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("stopped: (\\d+) written"))
+            .match(QString::fromLocal8Bit(err));
+    ASSERT_TRUE(stopped.hasMatch()) << err.toStdString();
+    EXPECT_EQ(stopped.captured(1).toInt(), written.size());
+}
+
+// A reader that goes away early only silences the messages: the run still writes every file
+// and ends as usual.
+TEST(CliPipe, AClosedPipeOnlySilencesTheMessages) {
+    Sandbox box;
+    const QStringList pictures = makePictures(box, 30, QSize(300, 200));
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
+    QStringList quoted;
+    for (const QString& p : pictures) quoted << u'\'' + p + u'\'';
+    const Ran r = box.run(
+        QStringLiteral("/bin/bash"),
+        {QStringLiteral("-c"), QStringLiteral("penumbrix-cli --verbose -j 2 --output out %1 2>&1 | "
+                                              "head -n 2 >/dev/null; echo \"${PIPESTATUS[0]}\"")
+                                   .arg(quoted.join(u' '))});
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0")) << r.err.toStdString();
+    EXPECT_EQ(contents(box.path(QStringLiteral("out"))).size(), 30);
 }
 
 }  // namespace
