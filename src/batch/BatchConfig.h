@@ -27,6 +27,13 @@ class BatchInputs {
     virtual const OutputFormat& outputFormat() const = 0;
     virtual int rowCount() const = 0;
     virtual QString rowText(int row) const = 0;  // 1-based
+    // The output of row `row` when the inputs name it themselves: a run over a share of a
+    // list names its outputs as the run of the whole list does (OutputPlan). Empty: the run
+    // names it, from the choices read for the row.
+    virtual QString plannedOutputPath(int row) const {
+        static_cast<void>(row);
+        return {};
+    }
 };
 
 // The one place a file's choices are read: all of them, afresh, for row `row` (1-based).

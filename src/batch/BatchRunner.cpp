@@ -257,7 +257,14 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
     steps.step(label::OutputName, [&] {
         config = snapshotConfig(m_inputs, row);
         file.job.format = config.format;
-        file.job.outputPath = outputPathFor(config.rowPath, config.outputFolder, *config.format);
+        const QString planned = m_inputs.plannedOutputPath(row);
+        if (planned.isEmpty()) {
+            file.job.outputPath =
+                m_plan.claim(outputPathFor(config.rowPath, config.outputFolder, *config.format));
+        } else {
+            file.job.outputPath = planned;
+            m_plan.take(planned);
+        }
     });
     try {
         file.job.depth = depthFromWidthText(config.widthText);
@@ -270,8 +277,7 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
 void BatchRunner::complete(const Dispatched& file, Finished& finished) {
     FileOutcome& outcome = finished.prepared.outcome;
     if (ReplacingFile* output = finished.prepared.output.get()) {
-        // Put in place here, in list order, so that of two rows with one output name the later
-        // one's file is the one that stays, as in a run of one file at a time.
+        // Put in place here, in list order, as in a run of one file at a time.
         if (finished.synced && output->publish()) {
             const QString folder = folderOfPath(file.job.outputPath);
             if (!m_folders.contains(folder)) m_folders.append(folder);

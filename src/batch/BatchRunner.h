@@ -3,6 +3,7 @@
 
 #include "batch/BatchConfig.h"
 #include "batch/FileStep.h"
+#include "batch/OutputPlan.h"
 #include "core/AppError.h"
 
 #include <QSize>
@@ -151,6 +152,7 @@ class BatchRunner {
     BatchRunOptions m_options;
     std::atomic<bool> m_stop{false};
     QStringList m_folders;  // of the outputs put in place, to be synced at the end
+    OutputPlan m_plan;      // two rows of the run never share an output
 };
 
 // BatchRunner(...).run().

@@ -2,6 +2,7 @@
 #include "cli/CliApp.h"
 
 #include "batch/BatchRunner.h"
+#include "batch/OutputPlan.h"
 #include "cli/CliConsole.h"
 #include "cli/CliRun.h"
 #include "cli/LibraryMessages.h"
@@ -242,10 +243,12 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
     return options;
 }
 
-// The rows of a run: how many the whole list holds, and those this run processes.
+// The rows of a run: how many the whole list holds, and those this run processes with their
+// outputs, named as one run of the whole list names them (so every shard agrees).
 struct CliRows {
     int listed = 0;
     QStringList rows;
+    QStringList outputs;
     int skipped = 0;  // left out by --skip-existing
 };
 
@@ -272,14 +275,19 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
     CliRows result;
     result.listed = static_cast<int>(listed.size());
     const QStringList share = shardRows(listed, options.shard);
+    const QStringList shareOutputs =
+        shardRows(planOutputs(listed, options.folder, *options.format), options.shard);
     if (!options.skipExisting) {
         result.rows = share;
+        result.outputs = shareOutputs;
         return result;
     }
-    for (const QString& row : share) {
-        const QString out = outputPathFor(row, options.folder, *options.format);
+    for (qsizetype i = 0; i < share.size(); ++i) {
+        const QString& row = share.at(i);
+        const QString& out = shareOutputs.at(i);
         if (!QFileInfo(out).isFile()) {
             result.rows << row;
+            result.outputs << out;
             continue;
         }
         ++result.skipped;
@@ -291,13 +299,18 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
     return result;
 }
 
-// --list: the rows, each in its own bytes so the list names the files exactly.
-int printList(const QStringList& rows, std::FILE* out, const ScanReports& scan) {
+// --list: the rows, each in its own bytes so the list names the files exactly; `withOutputs`
+// (--verbose) adds " -> " and the output each would be written to.
+int printList(const CliRows& rows, bool withOutputs, std::FILE* out, const ScanReports& scan) {
+    const auto bytesOf = [](const QString& path) {
+        const QByteArray native = nativePath(path);
+        return native.isEmpty() ? displayPath(path).toUtf8() : native;
+    };
     // One write for the whole list: a large tree would otherwise cost a flush per row.
     QByteArray bytes;
-    for (const QString& r : rows) {
-        const QByteArray native = nativePath(r);
-        bytes += native.isEmpty() ? displayPath(r).toUtf8() : native;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        bytes += bytesOf(rows.rows.at(i));
+        if (withOutputs) bytes += " -> " + bytesOf(rows.outputs.at(i));
         bytes += '\n';
     }
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
@@ -309,8 +322,8 @@ int printList(const QStringList& rows, std::FILE* out, const ScanReports& scan) 
 int runRows(const CliOptions& options, const CliRows& rows, const CliStreams& streams,
             CliConsole& console, const ScanReports& scan, const QElapsedTimer& clock) {
     const int columns = streams.columns > 0 ? streams.columns : terminalColumns(streams.err);
-    CliRun run(options.widthText, options.folder, *options.format, rows.rows, rows.listed, console,
-               streams.out, options.chatter, columns);
+    CliRun run(options.widthText, options.folder, *options.format, rows.rows, rows.outputs,
+               rows.listed, console, streams.out, options.chatter, columns);
     run.setJobs(options.jobs);
     if (!run.run()) return cliexit::kUsage;
     if (run.interrupted()) {
@@ -358,7 +371,8 @@ int runCli(const QStringList& args, const Services& services, const CliStreams& 
     ScanReports scan(console);
     const std::optional<CliRows> rows = buildRows(options, streams, console, scan, *services.files);
     if (!rows) return cliexit::kUsage;
-    if (options.listOnly) return printList(rows->rows, streams.out, scan);
+    if (options.listOnly)
+        return printList(*rows, options.chatter == Chatter::Verbose, streams.out, scan);
     return runRows(options, *rows, streams, console, scan, clock);
 }
 

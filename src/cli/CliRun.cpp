@@ -71,11 +71,13 @@ class InterruptiblePump : public NullEventPump {
 }  // namespace
 
 CliRun::CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows,
-               int listed, CliConsole& console, std::FILE* out, Chatter chatter, int columns)
+               QStringList outputs, int listed, CliConsole& console, std::FILE* out,
+               Chatter chatter, int columns)
     : m_width(std::move(width)),
       m_folder(std::move(folder)),
       m_format(format),
       m_rows(std::move(rows)),
+      m_outputs(std::move(outputs)),
       m_listed(listed),
       m_console(console),
       m_out(out),

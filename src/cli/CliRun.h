@@ -24,16 +24,19 @@ enum class Chatter {
 // one line each on the console, the progress line, a line per file when verbose.
 class CliRun : public BatchInputs, public BatchObserver {
   public:
-    // `rows` are those this run processes; `listed` the rows of the whole list, of which the
-    // file-list check ("No files added.") asks. `columns`: the width of the progress line.
-    CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows, int listed,
-           CliConsole& console, std::FILE* out, Chatter chatter, int columns);
+    // `rows` are those this run processes, `outputs` their outputs (planned over the whole
+    // list); `listed` the rows of the whole list, of which the file-list check ("No files
+    // added.") asks. `columns`: the width of the progress line.
+    CliRun(QString width, QString folder, const OutputFormat& format, QStringList rows,
+           QStringList outputs, int listed, CliConsole& console, std::FILE* out, Chatter chatter,
+           int columns);
 
     QString widthText() const override { return m_width; }
     QString outputFolderText() const override { return m_folder; }
     const OutputFormat& outputFormat() const override { return m_format; }
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     QString rowText(int row) const override { return m_rows.value(row - 1); }
+    QString plannedOutputPath(int row) const override { return m_outputs.value(row - 1); }
 
     void checkFailed(const QString& message) override;
     void setBusy(bool busy) override;
@@ -70,6 +73,7 @@ class CliRun : public BatchInputs, public BatchObserver {
     QString m_folder;
     const OutputFormat& m_format;
     QStringList m_rows;
+    QStringList m_outputs;
     int m_listed;
     CliConsole& m_console;
     std::FILE* m_out;

@@ -122,10 +122,13 @@ TEST_F(PoolRunTest, SeveralJobsWriteWhatOneJobWrites) {
         // Three reports (the missing, the damaged and the blocked row), every row completed.
         ASSERT_EQ(expected.reports.size(), 3) << expected.reports.join(u'\n').toStdString();
         ASSERT_EQ(expected.completedRows.size(), in.rows.size());
-        // Of the two rows named dup, the later one's picture is the one that stays.
-        const QImage dup(
-            one.filePath(QStringLiteral("dup-shadowed.") + QLatin1String(bmp ? "bmp" : "jpg")));
-        EXPECT_EQ(dup.size(), QSize(20 + 9, 11 + 9));
+        // Of the two rows named dup, the first keeps the name and the later one is numbered:
+        // neither picture is lost.
+        const QString ext = QLatin1String(bmp ? "bmp" : "jpg");
+        EXPECT_EQ(QImage(one.filePath(QStringLiteral("dup-shadowed.") + ext)).size(),
+                  QSize(12 + 9, 30 + 9));
+        EXPECT_EQ(QImage(one.filePath(QStringLiteral("dup-shadowed-2.") + ext)).size(),
+                  QSize(20 + 9, 11 + 9));
 
         for (int jobs : {2, 3, 8}) {
             QTemporaryDir many;

@@ -357,6 +357,44 @@ TEST_F(CliTest, SkipExistingLeavesWrittenOutputsAlone) {
     EXPECT_EQ(list.out, b + u'\n');
 }
 
+// Rows of one run that would make one output name all keep their picture: the first row keeps
+// the name, later ones are numbered in list order. Every shard of the list, --skip-existing and
+// --list --verbose agree with the whole run.
+TEST_F(CliTest, RowsWithOneOutputNameAreNumberedInListOrderWhateverTheShare) {
+    const QString a = writeInput(QStringLiteral("x.png"), 10, 8);
+    const QString b = writeInput(QStringLiteral("sub/x.png"), 14, 9);
+    const QString c = writeInput(QStringLiteral("y.png"), 7, 7);
+    const QString d = writeInput(QStringLiteral("other/x.png"), 9, 13);
+    const QStringList outputs{
+        outPath(QStringLiteral("x-shadowed.bmp")), outPath(QStringLiteral("x-shadowed-2.bmp")),
+        outPath(QStringLiteral("y-shadowed.bmp")), outPath(QStringLiteral("x-shadowed-3.bmp"))};
+
+    const CliResult list =
+        run(bmpArgs({QStringLiteral("--list"), QStringLiteral("--verbose"),
+                     QStringLiteral("--shard"), QStringLiteral("2/2"), a, b, c, d}));
+    EXPECT_EQ(list.out, b + " -> " + outputs[1] + u'\n' + d + " -> " + outputs[3] + u'\n');
+
+    // Shard 2 of 2 first, then the whole list with --skip-existing: each row is written once,
+    // under the name the whole run gives it.
+    ASSERT_EQ(run(bmpArgs({QStringLiteral("--shard"), QStringLiteral("2/2"), a, b, c, d})).status,
+              cliexit::kOk);
+    EXPECT_EQ(
+        QDir(out.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("x-shadowed-2.bmp"), QStringLiteral("x-shadowed-3.bmp")}));
+    const CliResult rest =
+        run(bmpArgs({QStringLiteral("--skip-existing"), QStringLiteral("--verbose"), a, b, c, d}));
+    EXPECT_EQ(rest.status, cliexit::kOk) << rest.err.toStdString();
+    EXPECT_TRUE(rest.err.contains(a + " -> " + outputs[0])) << rest.err.toStdString();
+    EXPECT_TRUE(rest.err.contains(c + " -> " + outputs[2])) << rest.err.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 4);
+    // Each output holds its own row's picture: the rows differ in size.
+    for (int i = 0; i < 4; ++i) {
+        const QImage written(outputs[i]);
+        const QImage input(QStringList{a, b, c, d}[i]);
+        EXPECT_EQ(written.size(), input.size() + QSize(4, 4)) << outputs[i].toStdString();
+    }
+}
+
 TEST_F(CliTest, BadArgumentsPrintTheProblemAndExitWithTwo) {
     const struct {
         QStringList args;

@@ -153,11 +153,14 @@ TEST(CliProgram, ADamagedPngOrTiffPrintsNothingButOurReport) {
 }
 
 // A small batch with nested folders and distinct names; one file is no picture.
+// Sixteen pictures, three of them named a.png and two b.png (in different folders), and a file
+// that is no picture.
 void makePhotos(const QString& root) {
     int n = 0;
     for (const char* name :
          {"a.png", "b.png", "c.png", "trip/d.png", "trip/e.png", "trip/f.png", "trip/day2/g.png",
-          "trip/day2/h.png", "trip/day2/i.png", "j.png", "k.png", "m.png", "n.png"}) {
+          "trip/day2/h.png", "trip/day2/i.png", "j.png", "k.png", "m.png", "n.png", "trip/a.png",
+          "trip/day2/a.png", "trip/b.png"}) {
         ++n;
         writeFile(root + u'/' + QLatin1String(name),
                   pngOf(test::asymmetricImage(5 + n, 4 + 2 * n)));
@@ -178,7 +181,7 @@ TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
     EXPECT_EQ(whole.status, 1);
     EXPECT_EQ(whole.errLines().size(), 1) << whole.err.toStdString();
     const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
-    ASSERT_EQ(expected.size(), 13);
+    ASSERT_EQ(expected.size(), 16);
 
     // Each shard into a folder of its own: no output is written by two shards.
     for (int k = 1; k <= 4; ++k)
@@ -224,7 +227,7 @@ TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
         first.insert(name, st.st_ino);
     }
     ASSERT_FALSE(first.isEmpty());
-    ASSERT_LT(first.size(), 13);
+    ASSERT_LT(first.size(), 16);
     box.run(parallel, sharded + QStringList{QStringLiteral("1"), QStringLiteral("2"),
                                             QStringLiteral("3"), QStringLiteral("4")});
     EXPECT_EQ(contents(box.path(QStringLiteral("shared"))), expected);
@@ -252,14 +255,16 @@ QString readmeExample(const QString& name) {
 TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
     Sandbox box;
     makePhotos(box.path(QStringLiteral("photos")));
-    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("whole"))));
-    box.cli({QStringLiteral("-q"), QStringLiteral("--output"), QStringLiteral("whole"),
-             QStringLiteral("photos")});
-    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
-    ASSERT_EQ(expected.size(), 13);
-
     const QString list = readmeExample(QStringLiteral("list"));
     ASSERT_FALSE(list.isEmpty());
+    // The one-machine run of the same list: rows with one name are numbered in list order.
+    ASSERT_EQ(box.shell(list, box.env()).status, 0);
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("whole"))));
+    box.cli({QStringLiteral("-q"), QStringLiteral("--output"), QStringLiteral("whole"),
+             QStringLiteral("--files-from"), QStringLiteral("photos.list")});
+    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
+    ASSERT_EQ(expected.size(), 16);
+
     const QString yaml = readmeExample(QStringLiteral("kubernetes"));
     const QString k8sCommand =
         QRegularExpression(QStringLiteral("- '(penumbrix-cli [^']*)'")).match(yaml).captured(1);
