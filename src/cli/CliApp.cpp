@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <climits>
 #include <optional>
 #include <variant>
 
@@ -261,9 +262,17 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
     QStringList paths = options.paths;
     for (const QString& file : options.filesFrom) {
         try {
-            paths << splitPathList(readPathListFile(file, streams.in), options.separator);
+            paths << readPathList(file, options.separator, streams.in);
         } catch (const AppError& e) {
             console.line(reportLine(file, e));
+            return std::nullopt;
+        } catch (const PathListEntryTooLong& e) {
+            console.line(QLatin1String(kCliPrefix) + terminalText(file) +
+                         QStringLiteral(": %1 %2 is longer than a path can be (%3 bytes)")
+                             .arg(options.separator == '\n' ? QStringLiteral("line")
+                                                            : QStringLiteral("entry"))
+                             .arg(e.entry)
+                             .arg(PATH_MAX));
             return std::nullopt;
         }
     }

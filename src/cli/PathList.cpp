@@ -1,60 +1,90 @@
 // SPDX-License-Identifier: MIT
 #include "cli/PathList.h"
 
-#include "util/NativePath.h"
-
 #include "core/AppError.h"
-
-#include <QFile>
+#include "util/NativePath.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace penumbrix {
 
 namespace {
 
-QByteArray readAll(int fd) {
-    QByteArray bytes;
+// Entries as the bytes arrive, holding no more than one unfinished entry.
+class Splitter {
+  public:
+    explicit Splitter(char separator) : m_separator(separator) {}
+
+    void feed(const char* bytes, qsizetype n) {
+        qsizetype from = 0;
+        while (from < n) {
+            const void* hit = std::memchr(bytes + from, m_separator, size_t(n - from));
+            const qsizetype end = hit ? static_cast<const char*>(hit) - bytes : n;
+            m_pending.append(bytes + from, end - from);
+            if (m_pending.size() >= PATH_MAX) throw PathListEntryTooLong{m_entries + 1};
+            if (!hit) return;
+            endEntry();
+            from = end + 1;
+        }
+    }
+
+    QStringList finish() {
+        if (!m_pending.isEmpty()) endEntry();
+        return std::move(m_paths);
+    }
+
+  private:
+    void endEntry() {
+        ++m_entries;
+        if (!m_pending.isEmpty()) m_paths << pathFromNative(m_pending);
+        m_pending.clear();
+    }
+
+    char m_separator;
+    QByteArray m_pending;
+    qint64 m_entries = 0;
+    QStringList m_paths;
+};
+
+QStringList readAll(int fd, char separator) {
+    Splitter splitter(separator);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) return bytes;
+        if (n == 0) return splitter.finish();
         if (n < 0) {
             if (errno == EINTR) continue;
             throw appErrorFromErrno(errno);
         }
-        bytes.append(buffer, n);
+        splitter.feed(buffer, n);
     }
 }
 
-QByteArray readAll(std::FILE* f) {
-    QByteArray bytes;
+QStringList readAll(std::FILE* f, char separator) {
+    Splitter splitter(separator);
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(n));
+        splitter.feed(buffer, static_cast<qsizetype>(n));
     if (std::ferror(f)) throw AppError(err::kPathFileAccess);
-    return bytes;
+    return splitter.finish();
 }
 
 }  // namespace
 
 QStringList splitPathList(const QByteArray& bytes, char separator) {
-    QStringList paths;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = bytes.indexOf(separator, from);
-        if (end < 0) end = bytes.size();
-        if (end > from) paths << pathFromNative(bytes.mid(from, end - from));
-        from = end + 1;
-    }
-    return paths;
+    Splitter splitter(separator);
+    splitter.feed(bytes.constData(), bytes.size());
+    return splitter.finish();
 }
 
-QByteArray readPathListFile(const QString& file, std::FILE* standardInput) {
-    if (file == QLatin1String("-")) return readAll(standardInput);
+QStringList readPathList(const QString& file, char separator, std::FILE* standardInput) {
+    if (file == QLatin1String("-")) return readAll(standardInput, separator);
     const QByteArray native = nativePath(file);
     if (native.isEmpty()) throw AppError(err::kFileNotFound);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
@@ -64,9 +94,9 @@ QByteArray readPathListFile(const QString& file, std::FILE* standardInput) {
         throw appErrorFromErrno(e);
     }
     try {
-        QByteArray bytes = readAll(fd);
+        QStringList paths = readAll(fd, separator);
         ::close(fd);
-        return bytes;
+        return paths;
     } catch (...) {
         ::close(fd);
         throw;

@@ -9,14 +9,21 @@
 
 namespace penumbrix {
 
+// An entry of a --files-from list longer than any path the system can open (PATH_MAX bytes).
+struct PathListEntryTooLong {
+    qint64 entry;  // its number in the list, from 1, empty entries counted
+};
+
 // The paths of a --files-from list: one per `separator`-ended entry ('\n' for lines, '\0' for
 // the output of `find -print0`, where a path may hold line feeds). The last entry needs no
 // separator; empty entries name nothing and are left out. Bytes become names as the file
-// system's encoding reads them.
+// system's encoding reads them. Throws PathListEntryTooLong.
 QStringList splitPathList(const QByteArray& bytes, char separator);
 
-// Everything `file` (or, for "-", `standardInput`) holds, read to its end; a pipe is waited
-// on. Throws AppError: 53 missing, 70 no access, another number when reading fails.
-QByteArray readPathListFile(const QString& file, std::FILE* standardInput);
+// The paths of the list `file` (or, for "-", `standardInput`), read as a stream to its end (a
+// pipe is waited on), split as splitPathList does. An entry longer than a path can be ends
+// the reading at once (PathListEntryTooLong), so an endless or absurd list costs no memory.
+// Throws AppError: 53 missing, 70 no access, another number when reading fails.
+QStringList readPathList(const QString& file, char separator, std::FILE* standardInput);
 
 }  // namespace penumbrix

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 
 namespace penumbrix {
@@ -275,6 +277,16 @@ TEST_F(CliTest, FilesFromListsPathsLikePositionalOnes) {
     EXPECT_EQ(missing.status, cliexit::kUsage);
     EXPECT_EQ(missing.err, "penumbrix-cli: " + gone + ": File not found (error 53)\n");
     EXPECT_TRUE(missing.out.isEmpty());
+
+    // So does one with an entry no path can be: an endless stream ends at once.
+    const CliResult endless =
+        run(bmpArgs({QStringLiteral("--files-from"), QStringLiteral("/dev/zero"), a}));
+    EXPECT_EQ(endless.status, cliexit::kUsage);
+    EXPECT_EQ(endless.err,
+              QStringLiteral("penumbrix-cli: /dev/zero: line 1 is longer than a path can be "
+                             "(%1 bytes)\n")
+                  .arg(PATH_MAX));
+    EXPECT_TRUE(endless.out.isEmpty());
 }
 
 TEST_F(CliTest, ShardTakesItsShareOfTheWholeList) {

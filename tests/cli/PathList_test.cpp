@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 namespace penumbrix {
@@ -43,13 +45,13 @@ TEST(PathList, ReadsAFileOrStandardInput) {
     std::FILE* in = std::tmpfile();
     std::fputs("from stdin\n", in);
     std::rewind(in);
-    EXPECT_EQ(readPathListFile(list, in), QByteArray("one\ntwo\n"));
-    EXPECT_EQ(readPathListFile(QStringLiteral("-"), in), QByteArray("from stdin\n"));
+    EXPECT_EQ(readPathList(list, '\n', in), (QStringList{"one", "two"}));
+    EXPECT_EQ(readPathList(QStringLiteral("-"), '\n', in), QStringList{"from stdin"});
     std::fclose(in);
 
     const auto failure = [&](const QString& path) {
         try {
-            readPathListFile(path, stdin);
+            readPathList(path, '\n', stdin);
             return 0;
         } catch (const AppError& e) {
             return e.number();
@@ -59,6 +61,42 @@ TEST(PathList, ReadsAFileOrStandardInput) {
     EXPECT_EQ(failure(dir.filePath(QStringLiteral("list/below"))), err::kFileNotFound);
     EXPECT_EQ(failure(QString()), err::kFileNotFound);
     EXPECT_EQ(failure(dir.path()), err::kPathFileAccess);  // a folder cannot be read as a list
+}
+
+// An entry longer than any path ends the reading at once, naming the entry: an endless stream
+// (/dev/zero) or a line of a gigabyte costs neither memory nor time.
+TEST(PathList, AnEntryLongerThanAPathEndsTheReadingAtOnce) {
+    const QByteArray longest(PATH_MAX - 1, 'x');
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;  // written to the list file when `file` is empty
+        char separator;
+        qint64 entry;  // 0: read whole
+    } cases[] = {
+        {"the longest path", {}, "a\n" + longest + "\n", '\n', 0},
+        {"one byte more, third line", {}, "a\n\n" + longest + "y\nb\n", '\n', 3},
+        {"without an end", {}, QByteArray(3 * PATH_MAX, 'z'), '\n', 1},
+        {"NUL-separated", {}, QByteArray("p\0", 2) + longest + 'q', '\0', 2},
+        {"endless zeros as lines", QStringLiteral("/dev/zero"), {}, '\n', 1},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        QString file = c.file;
+        if (file.isEmpty()) {
+            file = dir.filePath(QStringLiteral("list"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        qint64 entry = 0;
+        try {
+            readPathList(file, c.separator, stdin);
+        } catch (const PathListEntryTooLong& e) {
+            entry = e.entry;
+        }
+        EXPECT_EQ(entry, c.entry) << c.name;
+    }
 }
 
 }  // namespace
