@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test; then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings fail both builds.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings fail both builds. The benchmarks
+# run once on tiny inputs with the tests (label "bench"), the fuzz seeds in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_WERROR=ON" scripts/setup.sh
