@@ -6,11 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     penumbrix::installEngineSetup();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // A filter that matches nothing is a mistake, not a quick run (ctest's runs use filters).
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return ran > 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Times `penumbrix-cli --list` over a generated tree of 100,000 files in 5,000 folders.
-// Usage: folder_list_bench [path-to-penumbrix-cli]
+// Usage: folder_list_bench [--small] [path-to-penumbrix-cli]
+// --small lists a tree of 40 files in 8 folders instead: a check that the bench still runs.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,13 +13,15 @@
 
 namespace {
 
-constexpr int kTopFolders = 50;
-constexpr int kSubFolders = 99;  // 50 + 50 * 99 = 5,000 folders
-constexpr int kFilesPerFolder = 20;
+struct TreeShape {
+    int topFolders = 50;
+    int subFolders = 99;  // 50 + 50 * 99 = 5,000 folders
+    int filesPerFolder = 20;
+};
 
-int fillFolder(const QString& folder) {
+int fillFolder(const QString& folder, int files) {
     int made = 0;
-    for (int i = 0; i < kFilesPerFolder; ++i) {
+    for (int i = 0; i < files; ++i) {
         QFile f(folder + QStringLiteral("/Image %1.%2").arg(i).arg(i % 3 ? "jpg" : "PNG"));
         if (f.open(QIODevice::WriteOnly)) ++made;
     }
@@ -29,8 +32,11 @@ int fillFolder(const QString& folder) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QStringLiteral(PENUMBRIX_BIN_DIR "/penumbrix-cli");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    TreeShape shape;
+    if (args.removeAll(QStringLiteral("--small")) > 0) shape = TreeShape{2, 3, 5};
+    const QString cli =
+        args.isEmpty() ? QStringLiteral(PENUMBRIX_BIN_DIR "/penumbrix-cli") : args.front();
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a temporary folder\n");
@@ -41,16 +47,16 @@ int main(int argc, char** argv) {
     build.start();
     int folders = 0;
     int files = 0;
-    for (int t = 0; t < kTopFolders; ++t) {
+    for (int t = 0; t < shape.topFolders; ++t) {
         const QString top = root + QStringLiteral("/Top %1").arg(t);
         QDir().mkpath(top);
         ++folders;
-        files += fillFolder(top);
-        for (int s = 0; s < kSubFolders; ++s) {
+        files += fillFolder(top, shape.filesPerFolder);
+        for (int s = 0; s < shape.subFolders; ++s) {
             const QString sub = top + QStringLiteral("/sub%1").arg(s);
             QDir().mkpath(sub);
             ++folders;
-            files += fillFolder(sub);
+            files += fillFolder(sub, shape.filesPerFolder);
         }
     }
     std::printf("built %d files in %d folders in %.1f s\n", files, folders,

@@ -47,5 +47,8 @@ fi
 build=${PENUMBRIX_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${PENUMBRIX_CMAKE_ARGS:-} >/dev/null
+elif [ -n "${PENUMBRIX_CMAKE_ARGS:-}" ]; then
+    # An existing tree takes the options too (-DPENUMBRIX_WERROR=ON from scripts/test.sh).
+    cmake -S . -B "$build" ${PENUMBRIX_CMAKE_ARGS} >/dev/null
 fi
 cmake --build "$build"

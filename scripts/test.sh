@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test; then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings fail both builds. The benchmarks
+# run once on tiny inputs with the tests (label "bench"), the fuzz seeds in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_WERROR=ON" scripts/setup.sh
 
 unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -c "warning:" || true)
 if [ "$unformatted" != "0" ]; then
@@ -17,7 +18,7 @@ ctest --test-dir build --output-on-failure -j2 --no-tests=error
 # The Debian package: its file list, control fields and desktop files.
 scripts/check-package.sh
 
-PENUMBRIX_BUILD_DIR=build-asan PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DPENUMBRIX_BUILD_BENCH=OFF" \
+PENUMBRIX_BUILD_DIR=build-asan PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DPENUMBRIX_BUILD_BENCH=OFF -DPENUMBRIX_WERROR=ON" \
     scripts/setup.sh
 # Qt keeps some process-lifetime allocations; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
