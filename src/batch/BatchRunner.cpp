@@ -11,7 +11,9 @@
 
 #include <QThread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +78,39 @@ class BatchRunner::Steps {
     int m_row;
     QString m_path;
 };
+
+namespace {
+
+// Files a run may keep open beside what the process already has: the soft limit on open
+// files less those open now and a margin for the libraries' own; -1 when there is no limit.
+long spareFileDescriptors() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+    long open = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds))
+            if (entry->d_name[0] != '.') ++open;
+        ::closedir(fds);
+    }
+    constexpr long kMargin = 32;
+    return std::max(0L, static_cast<long>(limit.rlim_cur) - open - kMargin);
+}
+
+}  // namespace
+
+BatchRunner::Budget BatchRunner::budget() const {
+    // How far dispatch may run ahead of completion: finished rows hold an open file each.
+    Budget b{m_options.jobs, std::max(64, 8 * m_options.jobs)};
+    const long spare = spareFileDescriptors();
+    if (spare < 0) return b;
+    // A worker holds its input and, drawing a metafile, the helper's pipes; a row in flight
+    // its output. The limit bounds both rather than failing rows when descriptors run out.
+    constexpr long kPerWorker = 8;
+    b.jobs = static_cast<int>(std::clamp(spare / kPerWorker, 1L, long(b.jobs)));
+    b.ahead =
+        static_cast<int>(std::clamp(spare - kPerWorker * b.jobs, long(b.jobs), long(b.ahead)));
+    return b;
+}
 
 int defaultJobs() { return std::clamp(QThread::idealThreadCount(), 1, 256); }
 
@@ -334,10 +369,10 @@ void BatchRunner::run() {
     ReplacingFile::resumeAfterAbandon();  // an earlier run's abandonment ended with that run
     Steps(m_observer, 0).step(label::SetBusy, [&] { m_observer.setBusy(true); });
     const int n = m_inputs.rowCount();
-    // How far dispatch may run ahead of completion: finished rows hold an open file each.
-    const int ahead = std::max(64, 8 * m_options.jobs);
+    const Budget budgeted = budget();
+    const int ahead = budgeted.ahead;
     {
-        Pool pool(m_options.jobs, m_options.step, m_pump);
+        Pool pool(budgeted.jobs, m_options.step, m_pump);
         std::map<int, Dispatched> inFlight;
         int next = 1;  // the next row to dispatch
         int done = 1;  // the next row to complete

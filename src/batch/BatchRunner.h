@@ -140,6 +140,14 @@ class BatchRunner {
     // Report-and-continue for the steps of one row (or of none).
     class Steps;
 
+    // Workers, and rows in flight at most, for this run: as many as asked, fewer when the
+    // limit on open files would not hold them.
+    struct Budget {
+        int jobs;
+        int ahead;
+    };
+    Budget budget() const;
+
     bool checksPass();
     Dispatched dispatch(int row, int rowCount);
     void complete(const Dispatched& file, Finished& finished);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -465,6 +466,29 @@ TEST(CliInterrupt, ControlCToTheProcessGroupFinishesTheMetafilesBegun) {
             .match(QString::fromLocal8Bit(err));
     ASSERT_TRUE(stopped.hasMatch()) << err.toStdString();
     EXPECT_EQ(stopped.captured(1).toInt(), written.size());
+}
+
+// The limit on open files bounds how much a run holds open, whatever --jobs asks: under a
+// limit of 64, 256 jobs still write every row.
+TEST(CliLimits, ALowLimitOnOpenFilesCostsSpeedNotRows) {
+    Sandbox box;
+    const int n = 600;
+    const QStringList pictures = makePictures(box, n, QSize(24, 16));
+    ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("out")));
+    QProcess p;
+    p.setProcessEnvironment(box.env());
+    p.setChildProcessModifier([] {
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    p.start(kProgram, QStringList{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("256"),
+                                  QStringLiteral("--output"), box.path(QStringLiteral("out"))} +
+                          pictures);
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.left(2000).toStdString();
+    EXPECT_EQ(QDir(box.path(QStringLiteral("out"))).entryList(QDir::Files).size(), n);
 }
 
 // A reader that goes away early only silences the messages: the run still writes every file
