@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, then
-# configures and builds into build/ (or $PENUMBRIX_BUILD_DIR).
+# configures and builds into build/ (or $PENUMBRIX_BUILD_DIR): every target, or only those
+# named in $PENUMBRIX_BUILD_TARGETS (separated by spaces).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,4 +49,4 @@ build=${PENUMBRIX_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${PENUMBRIX_CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build "$build"
+cmake --build "$build" ${PENUMBRIX_BUILD_TARGETS:+--target $PENUMBRIX_BUILD_TARGETS}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test; then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded parts under
+# ThreadSanitizer (scripts/test-tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +23,5 @@ PENUMBRIX_BUILD_DIR=build-asan PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_SANITIZE=ON -DC
 # Qt keeps some process-lifetime allocations; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --no-tests=error
+
+scripts/test-tsan.sh
