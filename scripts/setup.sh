@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, then
-# configures and builds into build/ (or $PENUMBRIX_BUILD_DIR).
+# configures and builds into build/ (or $PENUMBRIX_BUILD_DIR): every target, or only those
+# named in $PENUMBRIX_BUILD_TARGETS (separated by spaces).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,4 +52,4 @@ elif [ -n "${PENUMBRIX_CMAKE_ARGS:-}" ]; then
     # An existing tree takes the options too (-DPENUMBRIX_WERROR=ON from scripts/test.sh).
     cmake -S . -B "$build" ${PENUMBRIX_CMAKE_ARGS} >/dev/null
 fi
-cmake --build "$build"
+cmake --build "$build" ${PENUMBRIX_BUILD_TARGETS:+--target $PENUMBRIX_BUILD_TARGETS}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test; then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings fail both builds. The benchmarks
-# run once on tiny inputs with the tests (label "bench"), the fuzz seeds in both builds.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded parts under
+# ThreadSanitizer (scripts/test-tsan.sh). Warnings fail every build. The benchmarks run once
+# on tiny inputs with the tests (label "bench"), the fuzz seeds in both full builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_WERROR=ON" scripts/setup.sh
@@ -23,3 +24,5 @@ PENUMBRIX_BUILD_DIR=build-asan PENUMBRIX_CMAKE_ARGS="-DPENUMBRIX_SANITIZE=ON -DC
 # Qt keeps some process-lifetime allocations; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --no-tests=error
+
+scripts/test-tsan.sh

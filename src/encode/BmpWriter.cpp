@@ -20,8 +20,9 @@ void putLe(uchar* p, quint32 v, int bytes) {
 
 // `n` RGB pixels to BGR. Written as a plain loop over disjoint rows so that the compiler turns
 // it into byte shuffles; the x86 build carries one for AVX2 and one for any x86-64, picked at
-// load time.
-#if defined(__x86_64__) && defined(__GNUC__)
+// load time. Not under ThreadSanitizer: the picking function it adds is instrumented and runs
+// during relocation, before the sanitizer's runtime is up, and crashes the program.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "ssse3", "default")))
 #endif
 void rgbToBgr(const uchar* __restrict in, uchar* __restrict out, int n) {

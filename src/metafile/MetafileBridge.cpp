@@ -25,9 +25,9 @@ void limitHelper() {
     const rlimit as{kHelperAddressSpace, kHelperAddressSpace};
     const rlimit cpu{kHelperCpuSeconds, kHelperCpuSeconds};
     const rlimit core{0, 0};
-#ifndef __SANITIZE_ADDRESS__
-    // AddressSanitizer reserves terabytes of address space up front; a sanitizer build of
-    // the helper keeps the CPU and time bounds only.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // AddressSanitizer and ThreadSanitizer reserve terabytes of address space up front; a
+    // sanitizer build of the helper keeps the CPU and time bounds only.
     setrlimit(RLIMIT_AS, &as);
 #else
     (void)as;

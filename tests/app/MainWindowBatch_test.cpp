@@ -8,7 +8,9 @@
 #include "support/ImageCompare.h"
 #include "support/WindowFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,9 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,33 @@ TEST_F(MainWindowBatch, EscapeStopsTheRunAfterTheFilesBegun) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 3);
 }
 
+// Counts the events posted to it as they are delivered, on the window's thread. Only atomics are
+// shared with the posting thread; the event itself is Qt's to hand over and delete.
+class DeliveryCounter : public QObject {
+  public:
+    // Posts one event; the number to wait for with delivered().
+    int post() {
+        // One at a time, so that events are queued in the order of their numbers.
+        const std::lock_guard lock(m_posting);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return ++m_posted;
+    }
+    // Whether event `number` has been delivered.
+    bool delivered(int number) const { return m_delivered.load() >= number; }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++m_delivered;
+        return true;
+    }
+
+  private:
+    std::mutex m_posting;
+    int m_posted = 0;
+    std::atomic<int> m_delivered{0};
+};
+
 // While a file is processed, the window's own event loop keeps turning: an event posted during
 // the work is delivered before that work ends.
 TEST(LiveRun, WindowEventsRunWhileAFileIsProcessed) {
@@ -163,13 +192,13 @@ TEST(LiveRun, WindowEventsRunWhileAFileIsProcessed) {
         ASSERT_TRUE(test::asymmetricImage(9, 7).save(inputs.rows.back(), "PNG"));
     }
     for (int jobs : {1, 2}) {
+        DeliveryCounter counter;
         std::atomic<int> deliveredDuringWork{0};
         auto step = [&](const FileJob& job, Workspace& ws) {
-            std::atomic<bool> delivered{false};
-            QTimer::singleShot(0, QCoreApplication::instance(), [&] { delivered = true; });
+            const int posted = counter.post();
             QDeadlineTimer deadline(20000);
-            while (!delivered && !deadline.hasExpired()) QThread::msleep(1);
-            if (delivered) ++deliveredDuringWork;
+            while (!counter.delivered(posted) && !deadline.hasExpired()) QThread::msleep(1);
+            if (counter.delivered(posted)) ++deliveredDuringWork;
             return prepareFile(job, ws);
         };
         QtEventPump pump;
