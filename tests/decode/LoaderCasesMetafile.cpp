@@ -21,8 +21,6 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 // Every EMF and WMF here is 48 x 24 pixels (a frame of whole 0.01 mm).
 constexpr QSize kSize(48, 24);
 
-using Pixels = QList<std::pair<QPoint, QRgb>>;
-
 // Red over the top-left quarter, blue over the bottom-right one, white elsewhere: sampled
 // inside each quarter, away from the edges, where antialiasing cannot reach.
 const Pixels kQuarters{{{6, 3}, kRed},    {{18, 9}, kRed},   {{30, 15}, kBlue}, {{42, 21}, kBlue},

@@ -12,18 +12,6 @@ namespace penumbrix::test {
 
 namespace {
 
-using Pixels = QList<std::pair<QPoint, QRgb>>;
-
-// Every pixel of a w x h picture, as `colour(x, y)` says.
-Pixels everyPixel(QSize size, const std::function<QRgb(int, int)>& colour) {
-    Pixels all;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) all.append({QPoint(x, y), colour(x, y)});
-    return all;
-}
-
-int onWhite(int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; }
-
 QRgb rgbaOnWhite(int r, int g, int b, int a) {
     return qRgb(onWhite(r, a), onWhite(g, a), onWhite(b, a));
 }

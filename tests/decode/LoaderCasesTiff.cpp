@@ -12,16 +12,6 @@ namespace penumbrix::test {
 
 namespace {
 
-using Pixels = QList<std::pair<QPoint, QRgb>>;
-
-Pixels everyPixel(QSize size, const std::function<QRgb(int, int)>& colour) {
-    Pixels all;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) all.append({QPoint(x, y), colour(x, y)});
-    return all;
-}
-
-int onWhite(int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; }
 // A 16-bit sample rounded to 8 bits.
 int to8(int v) { return (v * 255 + 32767) / 65535; }
 

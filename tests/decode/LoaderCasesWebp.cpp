@@ -13,17 +13,6 @@ namespace penumbrix::test {
 
 namespace {
 
-using Pixels = QList<std::pair<QPoint, QRgb>>;
-
-Pixels everyPixel(QSize size, const std::function<QRgb(int, int)>& colour) {
-    Pixels all;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) all.append({QPoint(x, y), colour(x, y)});
-    return all;
-}
-
-int onWhite(int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; }
-
 QRgb straight(int x, int y) {
     return qRgba(10 * x, 15 * y, 90, x == y ? 0 : 255 - 9 * ((x + 2 * y) % 20));
 }

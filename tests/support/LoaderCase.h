@@ -30,6 +30,20 @@ struct LoaderCase {
 
 inline std::ostream& operator<<(std::ostream& os, const LoaderCase& c) { return os << c.name; }
 
+// The colours a row expects at some of its points.
+using Pixels = QList<std::pair<QPoint, QRgb>>;
+
+// Every pixel of a picture of `size`, as `colour(x, y)` says.
+inline Pixels everyPixel(QSize size, const std::function<QRgb(int, int)>& colour) {
+    Pixels all;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) all.append({QPoint(x, y), colour(x, y)});
+    return all;
+}
+
+// A colour channel at straight alpha `a` over white, worked out here apart from the decoders.
+inline int onWhite(int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; }
+
 // A row whose file is refused with error `error` (481 "Invalid picture" for damage).
 inline LoaderCase refused(std::string name, std::function<QByteArray()> bytes, int error) {
     LoaderCase c;
@@ -51,10 +65,10 @@ inline LoaderCase loads(std::string name, std::function<QByteArray()> bytes, QSi
     return c;
 }
 
-// The table test (tests/shadow/LoaderCases_test.cpp).
+// The table test (tests/decode/LoaderCases_test.cpp).
 class LoaderCaseTest : public ::testing::TestWithParam<LoaderCase> {};
 
-// Rows are added per family: a source file of tests/shadow defines a function returning its
+// Rows are added per family: a source file of tests/decode defines a function returning its
 // rows and instantiates the table test with it:
 //   INSTANTIATE_TEST_SUITE_P(Png, LoaderCaseTest, ::testing::ValuesIn(pngCases()), caseName);
 inline std::string caseName(const ::testing::TestParamInfo<LoaderCase>& info) {
