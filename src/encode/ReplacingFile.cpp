@@ -106,6 +106,12 @@ void removeLeftovers(const QByteArray& folder) {
 
 std::atomic<bool> g_unnamedFiles{true};
 
+// An unnamed file is named through /proc, which some containers and chroots lack.
+bool canNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 // The new files not yet published, for abandonAll().
 struct InFlight {
     std::mutex mutex;
@@ -170,7 +176,7 @@ bool ReplacingFile::open() {
     // A file with no name until it is whole: a kill at any instant leaves nothing behind. It is
     // named through /proc, so without /proc (or on a file system that has no such files) it
     // gets a hidden name of its own instead.
-    if (g_unnamedFiles.load() && ::access("/proc/self/fd", X_OK) == 0)
+    if (g_unnamedFiles.load() && canNameUnnamedFiles())
         m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (m_fd < 0) {
         // Registered as it is made, so that abandonAll() cannot miss it.
