@@ -31,10 +31,16 @@ QString OutputPlan::claim(const QString& natural) {
 
 QStringList planOutputs(const QStringList& rows, const QString& outputFolder,
                         const OutputFormat& format) {
+    return planOutputs(rows, QStringList(rows.size(), outputFolder), format);
+}
+
+QStringList planOutputs(const QStringList& rows, const QStringList& outputFolders,
+                        const OutputFormat& format) {
     OutputPlan plan;
     QStringList outputs;
     outputs.reserve(rows.size());
-    for (const QString& row : rows) outputs << plan.claim(outputPathFor(row, outputFolder, format));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        outputs << plan.claim(outputPathFor(rows.at(i), outputFolders.at(i), format));
     return outputs;
 }
 

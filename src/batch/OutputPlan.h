@@ -32,5 +32,8 @@ QString numberedOutputPath(const QString& natural, int number);
 // The outputs of `rows` in list order, as one run of the whole list names them.
 QStringList planOutputs(const QStringList& rows, const QString& outputFolder,
                         const OutputFormat& format);
+// The same with a folder of its own for each row (`outputFolders`, one per row).
+QStringList planOutputs(const QStringList& rows, const QStringList& outputFolders,
+                        const OutputFormat& format);
 
 }  // namespace penumbrix

@@ -23,6 +23,9 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <optional>
@@ -119,6 +122,10 @@ struct Options {
     QCommandLineOption skipExisting{
         QStringLiteral("skip-existing"),
         QStringLiteral("Leave out rows whose output file already exists.")};
+    QCommandLineOption keepFolders{
+        QStringLiteral("keep-folders"),
+        QStringLiteral("Mirror each row's folder below the output folder, relative to the "
+                       "folder given (as a PATH or a --files-from entry) it was found in.")};
     QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
                             QStringLiteral("Process N files side by side (default: one per core, "
                                            "here %1).")
@@ -135,7 +142,7 @@ struct Options {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, width, format, output, ext, filesFrom, null, shard,
-                           skipExisting, jobs, list, quiet, verbose});
+                           skipExisting, keepFolders, jobs, list, quiet, verbose});
     }
 };
 
@@ -161,6 +168,7 @@ struct CliOptions {
     QString extension;      // --ext: folders expand to files named *.EXT; "" for every file
     ShardSpec shard;
     bool skipExisting = false;
+    bool keepFolders = false;  // outputs mirror each row's folder below the output folder
     bool listOnly = false;
     int jobs = 1;
     const OutputFormat* format = &kJpegOutput;
@@ -232,6 +240,7 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
     options.separator = parser.isSet(o.null) ? '\0' : '\n';
     options.extension = parser.value(o.ext);
     options.skipExisting = parser.isSet(o.skipExisting);
+    options.keepFolders = parser.isSet(o.keepFolders);
     options.listOnly = parser.isSet(o.list);
     options.widthText =
         parser.isSet(o.width) ? parser.value(o.width) : readSetting(settings, setting::ShadowWidth);
@@ -252,6 +261,27 @@ struct CliRows {
     QStringList outputs;
     int skipped = 0;  // left out by --skip-existing
 };
+
+// Makes `folder` and the folders above it that are missing, named by their bytes.
+void makeFolderPath(const QString& folder) {
+    const QByteArray native = nativePath(folder);
+    for (qsizetype slash = native.indexOf('/', 1); slash >= 0;
+         slash = native.indexOf('/', slash + 1))
+        ::mkdir(native.left(slash).constData(), 0777);
+    if (!native.isEmpty()) ::mkdir(native.constData(), 0777);
+}
+
+// The output folder of `row`, found under `given` (a PATH or a --files-from entry), with
+// --keep-folders: the row's own folder below `outputFolder`, as it sits below `given`. A row
+// given as a file itself goes to `outputFolder`. The scan's names are real sub-folders ("."
+// and ".." never pass its filter), so the result stays below `outputFolder`.
+QString mirroredFolder(const QString& outputFolder, const QString& given, const QString& row) {
+    const QString prefix = withTrailingSeparator(given);
+    if (!row.startsWith(prefix)) return outputFolder;
+    const QString below = row.mid(prefix.size());
+    const qsizetype slash = below.lastIndexOf(kNativeSeparator);
+    return slash < 0 ? outputFolder : withTrailingSeparator(outputFolder) + below.left(slash);
+}
 
 // The rows of the command line's paths, then of each --files-from list, folders expanded; then
 // the shard's share and, with --skip-existing, the rows without an output yet (`verbose` names
@@ -277,15 +307,22 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
         }
     }
     QStringList listed;
+    QStringList outputFolders;  // with --keep-folders, each row's
     for (const QString& path : paths) {
         scan.setTree(path);
-        listed << rowsForPath(path, options.extension, scan, files);
+        const QStringList found = rowsForPath(path, options.extension, scan, files);
+        listed << found;
+        if (options.keepFolders)
+            for (const QString& row : found)
+                outputFolders << mirroredFolder(options.folder, path, row);
     }
     CliRows result;
     result.listed = static_cast<int>(listed.size());
     const QStringList share = shardRows(listed, options.shard);
     const QStringList shareOutputs =
-        shardRows(planOutputs(listed, options.folder, *options.format), options.shard);
+        shardRows(options.keepFolders ? planOutputs(listed, outputFolders, *options.format)
+                                      : planOutputs(listed, options.folder, *options.format),
+                  options.shard);
     if (!options.skipExisting) {
         result.rows = share;
         result.outputs = shareOutputs;
@@ -330,6 +367,16 @@ int printList(const CliRows& rows, bool withOutputs, std::FILE* out, const ScanR
 // The batch over `rows`, then how it ended: the stop line or the summary, and the exit status.
 int runRows(const CliOptions& options, const CliRows& rows, const CliStreams& streams,
             CliConsole& console, const ScanReports& scan, const QElapsedTimer& clock) {
+    // With --keep-folders, the folders below the output folder are made first; one that cannot
+    // be made fails its rows' writes, which are reported.
+    if (options.keepFolders) {
+        QSet<QString> made;
+        for (const QString& output : rows.outputs) {
+            const QString folder = folderOfPath(output);
+            if (!made.contains(folder)) makeFolderPath(folder);
+            made.insert(folder);
+        }
+    }
     const int columns = streams.columns > 0 ? streams.columns : terminalColumns(streams.err);
     CliRun run(options.widthText, options.folder, *options.format, rows.rows, rows.outputs,
                rows.listed, console, streams.out, options.chatter, columns);

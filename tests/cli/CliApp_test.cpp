@@ -7,6 +7,7 @@
 #include "support/ImageFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -405,6 +406,36 @@ TEST_F(CliTest, RowsWithOneOutputNameAreNumberedInListOrderWhateverTheShare) {
         const QImage input(QStringList{a, b, c, d}[i]);
         EXPECT_EQ(written.size(), input.size() + QSize(4, 4)) << outputs[i].toStdString();
     }
+}
+
+// With --keep-folders, outputs mirror each row's folder below the output folder, relative to
+// the folder given; a file given itself goes to the output folder; names still taken in one
+// folder are numbered.
+TEST_F(CliTest, KeepFoldersMirrorsTheTreesBelowTheOutputFolder) {
+    const QString card1 = in.filePath(QStringLiteral("card1"));
+    const QString card2 = in.filePath(QStringLiteral("card2"));
+    writeInput(QStringLiteral("card1/IMG_1.png"), 10, 8);
+    writeInput(QStringLiteral("card1/day/IMG_1.png"), 11, 8);
+    writeInput(QStringLiteral("card2/IMG_1.png"), 12, 8);
+    writeInput(QStringLiteral("card2/day/deep/IMG_1.png"), 13, 8);
+    const QString single = writeInput(QStringLiteral("loose/IMG_1.png"), 14, 8);
+    const CliResult r = run(
+        bmpArgs({QStringLiteral("--keep-folders"), QStringLiteral("-q"), card1, card2, single}));
+    EXPECT_EQ(r.status, cliexit::kOk) << r.err.toStdString();
+    const struct {
+        const char* output;
+        int width;  // of the row's picture, which tells the rows apart
+    } expected[] = {
+        {"IMG_1-shadowed.bmp", 10},   {"day/IMG_1-shadowed.bmp", 11},
+        {"IMG_1-shadowed-2.bmp", 12}, {"day/deep/IMG_1-shadowed.bmp", 13},
+        {"IMG_1-shadowed-3.bmp", 14},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(QImage(outPath(QString::fromLatin1(e.output))).width(), e.width + 4) << e.output;
+    QStringList all;
+    QDirIterator it(out.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) all << it.next();
+    EXPECT_EQ(all.size(), 5) << all.join(u' ').toStdString();
 }
 
 TEST_F(CliTest, BadArgumentsPrintTheProblemAndExitWithTwo) {
