@@ -27,6 +27,30 @@ bool markSeen(SeenFolders& seen, const QString& path, const FileAttributeSource&
     return !id || seen.emplace(id->device, id->inode).second;
 }
 
+QString withoutSeparator(QString folder) {
+    if (folder.size() > 1 && folder.endsWith(kNativeSeparator)) folder.chop(1);
+    return folder;
+}
+
+void noteLeftOut(FolderScanContext& ctx, const QString& folder, LeftOut why, int error = 0) {
+    if (ctx.notes) ctx.notes->leftOut(withoutSeparator(folder), why, error);
+}
+
+// A folder the scan does not enter for its path's length loses only its sub-folders: it is
+// told when it has one the scan would have taken. Looked at only when someone listens.
+void noteDeepFolder(FolderScanContext& ctx, const QString& folder) {
+    if (!ctx.notes) return;
+    bool holdsFolders = false;
+    try {
+        ctx.files.forEachSubFolder(folder, [&](const QString& name) {
+            holdsFolders = holdsFolders || passesNameFilter(name);
+        });
+    } catch (...) {
+        return;  // the listing below meets the same failure
+    }
+    if (holdsFolders) noteLeftOut(ctx, folder, LeftOut::DeepPath);
+}
+
 // One call of the scan on one level: its own report handling, as each level has.
 void scanLevel(FolderList& list, bool recurse, FolderScanContext& ctx, SeenFolders& seen) {
     GuardedProcedure guard(QString::fromLatin1(loc::kFolderScan), ctx.reports);
@@ -40,8 +64,12 @@ void scanLevel(FolderList& list, bool recurse, FolderScanContext& ctx, SeenFolde
         try {
             throw;
         } catch (const AppError& e) {
+            // A folder that vanished meanwhile is no loss to tell of.
+            if (e.number() != err::kPathNotFound)
+                noteLeftOut(ctx, current, LeftOut::Unreadable, e.number());
             if (e.number() != err::kPermissionDenied && e.number() != err::kPathNotFound) return;
         } catch (...) {
+            noteLeftOut(ctx, current, LeftOut::Unreadable, err::kPathFileAccess);
             return;
         }
         const int at = list.indexOf(current);
@@ -87,9 +115,12 @@ void scanLevel(FolderList& list, bool recurse, FolderScanContext& ctx, SeenFolde
             leave)
             continue;
         if (!attemptTest(
-                110, [&] { return current.size() >= kMaxFolderPathLength; }, leave) ||
-            leave)
+                110, [&] { return current.size() >= kMaxFolderPathLength; }, leave))
             continue;
+        if (leave) {
+            noteDeepFolder(ctx, current);
+            continue;
+        }
         // There is no handle to open here; reading the folder happens in the listing below.
         if (!attempt(114, [&] { ctx.pump.processPendingEvents(); })) continue;
         if (!attemptTest(
@@ -100,7 +131,11 @@ void scanLevel(FolderList& list, bool recurse, FolderScanContext& ctx, SeenFolde
         try {
             ctx.files.forEachSubFolder(current, [&](const QString& name) {
                 ctx.pump.processPendingEvents();
-                if (!passesNameFilter(name)) return;
+                if (!passesNameFilter(name)) {
+                    if (name != QLatin1String(".") && name != QLatin1String(".."))
+                        noteLeftOut(ctx, current + name, LeftOut::UnsafeName);
+                    return;
+                }
                 const QString path = current + name + kNativeSeparator;
                 if (markSeen(seen, path, ctx.files)) found.append(path);
             });
@@ -120,6 +155,8 @@ void scanLevel(FolderList& list, bool recurse, FolderScanContext& ctx, SeenFolde
         guard.step(156, [&] { ctx.pump.processPendingEvents(); });
         if (guard.test(158, [&] { return passesFolderFilter(folder, ctx.files); }))
             guard.step(160, [&] { list.append(folder); });
+        else
+            noteLeftOut(ctx, folder, LeftOut::SystemFolder);
     }
 }
 

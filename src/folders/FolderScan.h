@@ -11,12 +11,30 @@ class EventPump;
 class FileAttributeSource;
 class ReportSink;
 
+// Why the scan leaves a folder out of a tree, with everything beneath it.
+enum class LeftOut {
+    DeepPath,      // the folder's path is kMaxFolderPathLength or longer: its sub-folders
+    UnsafeName,    // the name fails the name filter
+    SystemFolder,  // the folder filter refuses it
+    Unreadable,    // reading it failed; `error` says how
+};
+
+// Told of each folder the scan leaves out. The window has none: its scan stays silent.
+class ScanNotes {
+  public:
+    virtual ~ScanNotes() = default;
+    // `folder` has no trailing separator; `error` is the failure's number for Unreadable.
+    virtual void leftOut(const QString& folder, LeftOut why, int error) = 0;
+};
+
 // The services a folder scan talks to: the window's event pump (run while it scans),
-// where its failure reports go, and what it reads about folders.
+// where its failure reports go, what it reads about folders, and who hears of the folders
+// it leaves out (nobody when null).
 struct FolderScanContext {
     EventPump& pump;
     ReportSink& reports;
     const FileAttributeSource& files;
+    ScanNotes* notes = nullptr;
 };
 
 // Paths at or above this length are not descended into; names must be shorter.
@@ -58,6 +76,10 @@ bool passesFolderFilter(const QString& folder, const FileAttributeSource& files)
 // the rest of that folder's sub-folders is abandoned either way. So an unreadable folder
 // is absent from the result with its subtree, and an unreadable folder the caller named
 // is removed. Never throws.
+//
+// With ctx.notes, each folder left out is told there once: a folder past the path limit that
+// holds sub-folders (DeepPath, the sub-folders being what is lost), a sub-folder failing the
+// name or the folder filter, and a folder that could not be read (not one that vanished).
 void getSubDirectories2016(FolderList& list, bool recurse, FolderScanContext& ctx);
 
 }  // namespace penumbrix

@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,10 +29,10 @@ class FolderScanTest : public ::testing::Test {
 
     // Scans `relative` folders (beneath the temporary root) and returns the result with
     // the root prefix removed, so expectations read as the tree is drawn.
-    QStringList scan(const QStringList& relative, bool recurse = true) {
+    QStringList scan(const QStringList& relative, bool recurse = true, ScanNotes* notes = nullptr) {
         FolderList list;
         for (const QString& r : relative) list.append(root() + r);
-        FolderScanContext ctx{pump, reports, files};
+        FolderScanContext ctx{pump, reports, files, notes};
         getSubDirectories2016(list, recurse, ctx);
         QStringList out;
         for (const QString& p : list.paths())
@@ -237,6 +240,98 @@ TEST_F(FolderScanTest, AFolderDeletedWhileEventsRunIsDroppedQuietly) {
     makeTree(root(), {"R/A/A1/", "R/B/B1/"});
     pump.onPump = [this] { QDir(root() + "R/B").removeRecursively(); };
     EXPECT_EQ(scan({"R/"}), (QStringList{"R/", "R/A/", "R/A/A1/"}));
+    EXPECT_TRUE(reports.reports.isEmpty());
+}
+
+// Each folder left out, as "folder: why", relative to the root.
+class NoteRecorder : public ScanNotes {
+  public:
+    explicit NoteRecorder(QString root) : m_root(std::move(root)) {}
+    void leftOut(const QString& folder, LeftOut why, int error) override {
+        static const char* const names[] = {"deep", "name", "system", "unreadable"};
+        QString line = folder.mid(m_root.size()) + QStringLiteral(": ") +
+                       QLatin1String(names[static_cast<int>(why)]);
+        if (why == LeftOut::Unreadable) line += QStringLiteral(" %1").arg(error);
+        notes << line;
+    }
+    QStringList notes;
+
+  private:
+    QString m_root;
+};
+
+// Whoever listens hears of every folder the scan leaves out, and the scan itself is the same.
+TEST_F(FolderScanTest, TellsOfEachFolderItLeavesOut) {
+    const int base = static_cast<int>(root().size());
+    ASSERT_LT(base, 200);
+    const QString deep = QString(260 - base - 1, u'd');  // "deep/" is 260 characters long
+    const QString shallow = QString(258 - base - 1, u's');
+    const struct {
+        const char* name;
+        QStringList tree;
+        QStringList given;
+        std::function<void(FakeFileAttributes&)> arrange;
+        QStringList notes;
+    } cases[] = {
+        {"nothing left out", {"R/A/A1/", "R/B/"}, {"R/"}, {}, {}},
+        {"a deep folder with sub-folders", {deep + "/c/x/"}, {deep + u'/'}, {}, {deep + ": deep"}},
+        {"a deep folder without any", {deep + "/f.png"}, {deep + u'/'}, {}, {}},
+        {"a sub-folder past the limit",
+         {shallow + "/dd/e/"},
+         {shallow + u'/'},
+         {},
+         {shallow + "/dd: deep"}},
+        {"unsafe names",
+         {"R/ok/", "R/ctl\u0001/in/", "R/q?m/"},
+         {"R/"},
+         {},
+         {"R/ctl\u0001: name", "R/q?m: name"}},
+        {"a hidden system folder",
+         {"R/S/T/", "R/Z/"},
+         {"R/"},
+         [this](FakeFileAttributes& f) { f.words.insert(root() + "R/S", 22); },
+         {"R/S: system"}},
+        {"an unreadable sub-folder",
+         {"R/A/A1/", "R/B/"},
+         {"R/"},
+         [this](FakeFileAttributes& f) {
+             f.listFailures.insert(root() + "R/A", err::kPermissionDenied);
+         },
+         {QStringLiteral("R/A: unreadable %1").arg(err::kPermissionDenied)}},
+        {"an unreadable given folder",
+         {"R/A/"},
+         {"R/"},
+         [this](FakeFileAttributes& f) {
+             f.listFailures.insert(root() + "R", err::kPermissionDenied);
+         },
+         {QStringLiteral("R: unreadable %1").arg(err::kPermissionDenied)}},
+        {"a folder read in part",
+         {"R/A/A1/", "R/A/A2/"},
+         {"R/"},
+         [this](FakeFileAttributes& f) {
+             f.listFailures.insert(root() + "R/A", err::kInvalidCall);
+             f.listFailAfter.insert(root() + "R/A", 1);
+         },
+         {QStringLiteral("R/A: unreadable %1").arg(err::kInvalidCall)}},
+        {"a folder that vanished",
+         {"R/A/A1/", "R/B/"},
+         {"R/"},
+         [this](FakeFileAttributes& f) {
+             f.listFailures.insert(root() + "R/A", err::kPathNotFound);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        QDir(root()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root()));
+        makeTree(root(), c.tree);
+        files = FakeFileAttributes();
+        if (c.arrange) c.arrange(files);
+        const QStringList silent = scan(c.given);
+        NoteRecorder notes(root());
+        EXPECT_EQ(scan(c.given, true, &notes), silent) << c.name;
+        EXPECT_EQ(notes.notes, c.notes) << c.name;
+    }
     EXPECT_TRUE(reports.reports.isEmpty());
 }
 
