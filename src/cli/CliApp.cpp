@@ -59,8 +59,9 @@ QString desktopFolder(const DesktopLocator& desktop) {
     }
 }
 
-// Failures of the folder scan, one line each naming the tree given on the command line.
-class ScanReports : public ReportSink {
+// Failures of the folder scan, one line each naming the tree given on the command line, and
+// the folders it leaves out, one line each naming the folder.
+class ScanReports : public ReportSink, public ScanNotes {
   public:
     explicit ScanReports(CliConsole& console) : m_console(console) {}
     void setTree(const QString& tree) { m_tree = tree; }
@@ -74,6 +75,32 @@ class ScanReports : public ReportSink {
         const QString first = withLineFeeds(text).section(QLatin1Char('\n'), 0, 0);
         m_console.line(QLatin1String(kCliPrefix) + terminalText(m_tree) + QStringLiteral(": ") +
                        terminalText(first));
+    }
+    void leftOut(const QString& folder, LeftOut why, int error) override {
+        ++m_count;
+        QString reason;
+        switch (why) {
+            case LeftOut::DeepPath:
+                reason = QStringLiteral(
+                             "sub-folders left out: folders are entered only while their "
+                             "path is shorter than %1 characters")
+                             .arg(kMaxFolderPathLength);
+                break;
+            case LeftOut::UnsafeName:
+                reason = QStringLiteral(
+                    "folder left out: its name holds a control character, \"?\" "
+                    "or bytes that are no UTF-8");
+                break;
+            case LeftOut::SystemFolder:
+                reason = QStringLiteral("folder left out: it is a hidden system folder");
+                break;
+            case LeftOut::Unreadable:
+                reason = QStringLiteral("folder left out: it cannot be read: ") +
+                         AppError(error).description() + QStringLiteral(" (error %1)").arg(error);
+                break;
+        }
+        m_console.line(QLatin1String(kCliPrefix) + terminalText(folder) + QStringLiteral(": ") +
+                       terminalText(reason));
     }
     int count() const { return m_count; }
 
@@ -294,7 +321,7 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
         try {
             paths << readPathList(file, options.separator, streams.in);
         } catch (const AppError& e) {
-            console.line(reportLine(file, e));
+            console.line(fileReportLine(file, e));
             return std::nullopt;
         } catch (const PathListEntryTooLong& e) {
             console.line(QLatin1String(kCliPrefix) + terminalText(file) +
@@ -304,13 +331,20 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
                              .arg(e.entry)
                              .arg(PATH_MAX));
             return std::nullopt;
+        } catch (const PathListEmptyRun& e) {
+            console.line(QLatin1String(kCliPrefix) + terminalText(file) +
+                         QStringLiteral(": %1 empty entries in a row from entry %2: this is no "
+                                        "list of paths")
+                             .arg(kMaxEmptyEntries)
+                             .arg(e.entry));
+            return std::nullopt;
         }
     }
     QStringList listed;
     QStringList outputFolders;  // with --keep-folders, each row's
     for (const QString& path : paths) {
         scan.setTree(path);
-        const QStringList found = rowsForPath(path, options.extension, scan, files);
+        const QStringList found = rowsForPath(path, options.extension, scan, files, &scan);
         listed << found;
         if (options.keepFolders)
             for (const QString& row : found)
@@ -401,11 +435,11 @@ int runRows(const CliOptions& options, const CliRows& rows, const CliStreams& st
 }  // namespace
 
 QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
-                        const FileAttributeSource& files) {
+                        const FileAttributeSource& files, ScanNotes* notes) {
     if (!isExistingFolder(path)) return {path};
     FileListModel list;
     NullEventPump pump;
-    FolderScanContext ctx{pump, reports, files};
+    FolderScanContext ctx{pump, reports, files, notes};
     const QString pattern = extension.isEmpty() ? QStringLiteral("*.*") : "*." + extension;
     addFolderTreeRows(path, pattern, list, ctx);
     return list.rows();

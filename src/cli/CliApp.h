@@ -9,6 +9,7 @@ namespace penumbrix {
 
 class FileAttributeSource;
 class ReportSink;
+class ScanNotes;
 struct Services;
 
 // Exit statuses of penumbrix-cli.
@@ -41,8 +42,9 @@ int runCli(const QStringList& args, const Services& services, std::FILE* out, st
 
 // The rows a path contributes: a path that is no folder as given; a folder the files of
 // its whole tree in scan order, as a drop adds them (every file when `extension` is
-// empty, else the files matching "*." + extension). Scan failures go to `reports`.
+// empty, else the files matching "*." + extension). Scan failures go to `reports`, the
+// folders the scan leaves out to `notes` when there are any.
 QStringList rowsForPath(const QString& path, const QString& extension, ReportSink& reports,
-                        const FileAttributeSource& files);
+                        const FileAttributeSource& files, ScanNotes* notes = nullptr);
 
 }  // namespace penumbrix

@@ -2,11 +2,16 @@
 #include "cli/CliConsole.h"
 
 #include "util/NativePath.h"
+#include "util/PathHelpers.h"
 
 #include "core/AppError.h"
 
+#include <QByteArrayList>
+
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <climits>
 
 namespace penumbrix {
 
@@ -19,6 +24,10 @@ constexpr char kEraseLine[] = "\r\x1b[K";
 
 QString terminalText(const QString& path) {
     QString shown = displayPath(path);
+    if (shown.size() > PATH_MAX)
+        shown = shown.left(kShownEnds) +
+                QStringLiteral("[... %1 characters ...]").arg(shown.size() - 2 * kShownEnds) +
+                shown.right(kShownEnds);
     for (QChar& c : shown)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f ||
             (c.unicode() >= 0x80 && c.unicode() < 0xa0))
@@ -26,12 +35,30 @@ QString terminalText(const QString& path) {
     return shown;
 }
 
+namespace {
+
+QString pathTrouble(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty()) return {};
+    if (native.size() >= PATH_MAX) return QStringLiteral("name too long");
+    for (const QByteArray& part : native.split('/'))
+        if (part.size() > NAME_MAX) return QStringLiteral("name too long");
+    return isExistingFolder(path) ? QStringLiteral("is a folder") : QString();
+}
+
+}  // namespace
+
 QString reportLine(const QString& path, const AppError& error) {
     QString text = QLatin1String(kCliPrefix);
     if (!path.isEmpty()) text += terminalText(path) + QStringLiteral(": ");
     // A description is one sentence; a line break in one would still split the report.
     return text + terminalText(error.description()) +
            QStringLiteral(" (error %1)").arg(error.number());
+}
+
+QString fileReportLine(const QString& path, const AppError& error) {
+    const QString why = pathTrouble(path);
+    return reportLine(path, error) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
 CliConsole::CliConsole(std::FILE* err, bool terminal) : m_err(err), m_terminal(terminal) {}

@@ -15,12 +15,19 @@ inline constexpr char kCliPrefix[] = "penumbrix-cli: ";
 
 // A path as a line shows it: bytes that are no UTF-8 as U+FFFD; control characters (a line
 // feed in a name, an escape) become "?", so one report stays one line and cannot drive the
-// terminal.
+// terminal. A text longer than any path can be keeps its first and last kShownEnds characters
+// around a note of how many were left out.
 QString terminalText(const QString& path);
+inline constexpr qsizetype kShownEnds = 1024;
 
 // The one-line report: "penumbrix-cli: PATH: DESCRIPTION (error N)", without "PATH: " when
 // `path` is empty.
 QString reportLine(const QString& path, const AppError& error);
+
+// The report of a file that could not be read or written: reportLine, then what its message
+// cannot say, ": is a folder" or ": name too long" (the path, or a name in it, is longer than
+// the system allows).
+QString fileReportLine(const QString& path, const AppError& error);
 
 // penumbrix-cli's standard error: whole lines, and on a terminal one progress line kept below
 // them and redrawn in place. Safe to use from several threads.

@@ -120,8 +120,8 @@ void CliRun::report(const BatchReport& report) {
     else
         ++m_otherReports;
     // A failed write concerns the output file, anything else the row's own.
-    m_console.line(
-        reportLine(report.outputPath.isEmpty() ? report.path : report.outputPath, report.error));
+    m_console.line(fileReportLine(report.outputPath.isEmpty() ? report.path : report.outputPath,
+                                  report.error));
 }
 
 void CliRun::fileCompleted(const FileCompletion& file) {

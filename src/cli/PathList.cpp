@@ -41,13 +41,20 @@ class Splitter {
   private:
     void endEntry() {
         ++m_entries;
-        if (!m_pending.isEmpty()) m_paths << pathFromNative(m_pending);
+        if (m_pending.isEmpty()) {
+            if (++m_emptyInARow >= kMaxEmptyEntries)
+                throw PathListEmptyRun{m_entries - m_emptyInARow + 1};
+            return;
+        }
+        m_emptyInARow = 0;
+        m_paths << pathFromNative(m_pending);
         m_pending.clear();
     }
 
     char m_separator;
     QByteArray m_pending;
     qint64 m_entries = 0;
+    qint64 m_emptyInARow = 0;
     QStringList m_paths;
 };
 

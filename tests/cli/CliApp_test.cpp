@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliApp.h"
 
+#include "cli/CliConsole.h"
 #include "cli/CliHarness.h"
+#include "cli/PathList.h"
 #include "support/FakeServices.h"
 #include "support/ImageCompare.h"
 #include "support/ImageFixtures.h"
@@ -142,7 +144,7 @@ TEST_F(CliTest, ReportsNameTheirFile) {
         {missing, "penumbrix-cli: " + missing + ": File not found (error 53)"},
         {damaged, "penumbrix-cli: " + damaged + ": Invalid picture (error 481)"},
         {blocked, "penumbrix-cli: " + outPath(QStringLiteral("blocked-shadowed.bmp")) +
-                      ": Path/File access error (error 75)"},
+                      ": Path/File access error (error 75): is a folder"},
     };
     for (const bool terminal : {false, true}) {
         for (const auto& c : cases) {
@@ -159,6 +161,35 @@ TEST_F(CliTest, ReportsNameTheirFile) {
     EXPECT_EQ(r.errLines(),
               QStringList{"penumbrix-cli: " + in.filePath(QStringLiteral("two?lines.png")) +
                           ": File not found (error 53)"});
+    // What a message cannot say is said after it; an absurd path is shown by its ends.
+    const QString longName = writeInput(QString(250, u'n') + QStringLiteral(".png"));
+    const QString absurd = in.filePath(QString(qsizetype(1) << 20, u'a'));
+    const QString lastName = in.filePath(QString(NAME_MAX, u'm'));
+    const struct {
+        const char* name;
+        QStringList args;
+        QString line;
+    } troubles[] = {
+        {"an output name too long",
+         {longName},
+         "penumbrix-cli: " + outPath(QString(250, u'n') + QStringLiteral("-shadowed.bmp")) +
+             ": Path/File access error (error 75): name too long"},
+        {"the longest name, missing",
+         {lastName},
+         "penumbrix-cli: " + lastName + ": File not found (error 53)"},
+        {"an absurd path",
+         {absurd},
+         "penumbrix-cli: " + absurd.left(kShownEnds) +
+             QStringLiteral("[... %1 characters ...]").arg(absurd.size() - 2 * kShownEnds) +
+             absurd.right(kShownEnds) + ": Path/File access error (error 75): name too long"},
+        {"a folder as a list",
+         {QStringLiteral("--files-from"), in.path(), good},
+         "penumbrix-cli: " + in.path() + ": Path/File access error (error 75): is a folder"},
+    };
+    for (const auto& t : troubles) {
+        const CliResult said = run(bmpArgs(QStringList{QStringLiteral("-q")} + t.args));
+        EXPECT_EQ(said.errLines(), QStringList{t.line}) << t.name;
+    }
 }
 
 TEST_F(CliTest, AFailingFolderScanNamesTheFolder) {
@@ -169,6 +200,34 @@ TEST_F(CliTest, AFailingFolderScanNamesTheFolder) {
     EXPECT_EQ(r.status, cliexit::kReported);
     EXPECT_EQ(r.errLines(),
               QStringList{"penumbrix-cli: " + tree + ": Permission denied (error 70)"});
+}
+
+// A folder the scan does not take is never left out without a word, in a run or a --list.
+TEST_F(CliTest, FoldersTheScanLeavesOutAreReported) {
+    const int base = static_cast<int>(in.path().size()) + 1;
+    ASSERT_LT(base, 200);
+    const QString deep = in.filePath(QString(260 - base - 1, u'd'));  // deep + "/" is 260 long
+    const QString a = writeInput(deep.mid(base) + QStringLiteral("/a.png"));
+    writeInput(deep.mid(base) + QStringLiteral("/below/b.png"));
+    writeInput(QStringLiteral("odd\u0001/c.png"));
+    const QString note =
+        "penumbrix-cli: " + deep +
+        ": sub-folders left out: folders are entered only while their path is shorter than 260 "
+        "characters";
+    const QString odd = "penumbrix-cli: " + in.filePath(QStringLiteral("odd?")) +
+                        ": folder left out: its name holds a control character, \"?\" or bytes "
+                        "that are no UTF-8";
+    for (const bool list : {true, false}) {
+        const CliResult r =
+            run(bmpArgs({list ? QStringLiteral("--list") : QStringLiteral("-q"), deep, in.path()}));
+        EXPECT_EQ(r.status, cliexit::kReported) << list;
+        // The deep folder is reached twice, so its note comes twice, in the order of the scan.
+        EXPECT_EQ(r.errLines(), (QStringList{note, odd, note})) << list;
+        if (list) {
+            EXPECT_EQ(r.out, a + u'\n' + a + u'\n') << list;
+        }
+    }
+    EXPECT_TRUE(QFile::exists(outPath(QStringLiteral("a-shadowed.bmp"))));
 }
 
 TEST_F(CliTest, ChatterFollowsQuietVerboseAndTheTerminal) {
@@ -288,6 +347,13 @@ TEST_F(CliTest, FilesFromListsPathsLikePositionalOnes) {
                              "(%1 bytes)\n")
                   .arg(PATH_MAX));
     EXPECT_TRUE(endless.out.isEmpty());
+    const CliResult endlessNul = run(bmpArgs(
+        {QStringLiteral("-0"), QStringLiteral("--files-from"), QStringLiteral("/dev/zero"), a}));
+    EXPECT_EQ(endlessNul.status, cliexit::kUsage);
+    EXPECT_EQ(endlessNul.err,
+              QStringLiteral("penumbrix-cli: /dev/zero: %1 empty entries in a row from entry 1: "
+                             "this is no list of paths\n")
+                  .arg(kMaxEmptyEntries));
 }
 
 TEST_F(CliTest, ShardTakesItsShareOfTheWholeList) {
@@ -350,7 +416,8 @@ TEST_F(CliTest, SkipExistingLeavesWrittenOutputsAlone) {
     ASSERT_EQ(lines.size(), 5) << r.err.toStdString();
     EXPECT_EQ(lines[0], "penumbrix-cli: " + a + ": skipped, " +
                             outPath(QStringLiteral("a-shadowed.bmp")) + " exists");
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("(error 75)"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("(error 75): is a folder")))
+        << lines[1].toStdString();
     EXPECT_EQ(lines[2], "penumbrix-cli: 1/2 " + b + ": not written");
     EXPECT_EQ(lines[3],
               "penumbrix-cli: 2/2 " + c + " -> " + outPath(QStringLiteral("c-shadowed.bmp")));

@@ -63,22 +63,40 @@ TEST(PathList, ReadsAFileOrStandardInput) {
     EXPECT_EQ(failure(dir.path()), err::kPathFileAccess);  // a folder cannot be read as a list
 }
 
-// An entry longer than any path ends the reading at once, naming the entry: an endless stream
-// (/dev/zero) or a line of a gigabyte costs neither memory nor time.
-TEST(PathList, AnEntryLongerThanAPathEndsTheReadingAtOnce) {
+// An entry longer than any path, or an endless run of empty entries, ends the reading at once,
+// naming the entry where it began: an endless stream (/dev/zero, as lines or with --null) or a
+// line of a gigabyte costs neither memory nor time.
+TEST(PathList, AnAbsurdListEndsTheReadingAtOnce) {
     const QByteArray longest(PATH_MAX - 1, 'x');
+    const QByteArray nuls(kMaxEmptyEntries, '\0');
+    enum Ending { Whole, TooLong, EmptyRun };
     const struct {
         const char* name;
         QString file;
         QByteArray bytes;  // written to the list file when `file` is empty
         char separator;
-        qint64 entry;  // 0: read whole
+        Ending ending;
+        qint64 entry;
     } cases[] = {
-        {"the longest path", {}, "a\n" + longest + "\n", '\n', 0},
-        {"one byte more, third line", {}, "a\n\n" + longest + "y\nb\n", '\n', 3},
-        {"without an end", {}, QByteArray(3 * PATH_MAX, 'z'), '\n', 1},
-        {"NUL-separated", {}, QByteArray("p\0", 2) + longest + 'q', '\0', 2},
-        {"endless zeros as lines", QStringLiteral("/dev/zero"), {}, '\n', 1},
+        {"the longest path", {}, "a\n" + longest + "\n", '\n', Whole, 0},
+        {"one byte more, third line", {}, "a\n\n" + longest + "y\nb\n", '\n', TooLong, 3},
+        {"without an end", {}, QByteArray(3 * PATH_MAX, 'z'), '\n', TooLong, 1},
+        {"NUL-separated", {}, QByteArray("p\0", 2) + longest + 'q', '\0', TooLong, 2},
+        {"endless zeros as lines", QStringLiteral("/dev/zero"), {}, '\n', TooLong, 1},
+        {"endless zeros with --null", QStringLiteral("/dev/zero"), {}, '\0', EmptyRun, 1},
+        {"empty entries, one short of the run",
+         {},
+         "a" + nuls.left(kMaxEmptyEntries) + "b",
+         '\0',
+         Whole,
+         0},
+        {"empty entries after a path", {}, "a" + nuls + nuls, '\0', EmptyRun, 2},
+        {"empty lines",
+         {},
+         "a\n" + QByteArray(2 * kMaxEmptyEntries, '\n') + "b",
+         '\n',
+         EmptyRun,
+         2},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -89,12 +107,18 @@ TEST(PathList, AnEntryLongerThanAPathEndsTheReadingAtOnce) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.bytes);
         }
+        Ending ending = Whole;
         qint64 entry = 0;
         try {
             readPathList(file, c.separator, stdin);
         } catch (const PathListEntryTooLong& e) {
+            ending = TooLong;
+            entry = e.entry;
+        } catch (const PathListEmptyRun& e) {
+            ending = EmptyRun;
             entry = e.entry;
         }
+        EXPECT_EQ(ending, c.ending) << c.name;
         EXPECT_EQ(entry, c.entry) << c.name;
     }
 }
