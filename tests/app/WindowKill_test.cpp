@@ -9,11 +9,10 @@
 
 #include "platform/EventPump.h"
 #include "support/FakeServices.h"
+#include "support/FileHelpers.h"
 #include "support/ImageCompare.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -36,21 +35,6 @@ namespace {
 const char kInVariable[] = "PENUMBRIX_WINDOW_RUN_IN";
 const char kOutVariable[] = "PENUMBRIX_WINDOW_RUN_OUT";
 const char kCloseVariable[] = "PENUMBRIX_WINDOW_RUN_CLOSE_AFTER";
-
-// Every file below `folder`, hidden ones included, by relative path, with its digest.
-QMap<QString, QByteArray> contents(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << path.toStdString();
-        files.insert(QDir(folder).relativeFilePath(path),
-                     QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
-}
 
 qsizetype fileCount(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size();
@@ -122,7 +106,7 @@ class WindowKill : public ::testing::Test {
     // What the output folder holds is a part of what a full run writes, file for file.
     void expectOnlyWholeOutputs(const QMap<QString, QByteArray>& whole, const char* how,
                                 int after) const {
-        const QMap<QString, QByteArray> left = contents(path(QStringLiteral("out")));
+        const QMap<QString, QByteArray> left = test::folderDigests(path(QStringLiteral("out")));
         for (auto it = left.cbegin(); it != left.cend(); ++it) {
             EXPECT_TRUE(whole.contains(it.key()))
                 << how << " after " << after << ": " << it.key().toStdString();
@@ -140,7 +124,7 @@ TEST_F(WindowKill, AKillOrACloseAtAnyInstantLeavesOnlyWholeOutputs) {
     startChild(full, path(QStringLiteral("ref")));
     ASSERT_TRUE(full.waitForFinished(120000));
     ASSERT_TRUE(full.readAllStandardError().contains("run over"));
-    const QMap<QString, QByteArray> whole = contents(path(QStringLiteral("ref")));
+    const QMap<QString, QByteArray> whole = test::folderDigests(path(QStringLiteral("ref")));
     ASSERT_EQ(whole.size(), kPictures);
 
     // 0: as soon as the window has started.

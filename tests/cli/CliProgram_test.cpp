@@ -2,6 +2,7 @@
 // penumbrix-cli as a program: what reaches its stderr from the libraries beneath, and shards of
 // one batch run side by side by GNU parallel and by the examples in the README.
 #include "cli/TextPrinter.h"
+#include "support/FileHelpers.h"
 #include "support/ImageCompare.h"
 #include "support/ImageFixtures.h"
 
@@ -104,20 +105,6 @@ QByteArray pngWithFlippedData() {
     return bytes;
 }
 
-// Every file beneath `folder` by its path there, with a digest of its bytes.
-QMap<QString, QByteArray> contents(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << path.toStdString();
-        files.insert(QDir(folder).relativeFilePath(path),
-                     QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
-    }
-    return files;
-}
-
 // Damaged pictures are reported in our own words alone, whether or not the library beneath
 // has something to say about them.
 TEST(CliProgram, ADamagedPngOrTiffPrintsNothingButOurReport) {
@@ -181,7 +168,8 @@ TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
         box.cli(common + QStringList{QStringLiteral("--output"), QStringLiteral("whole")});
     EXPECT_EQ(whole.status, 1);
     EXPECT_EQ(whole.errLines().size(), 1) << whole.err.toStdString();
-    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
+    const QMap<QString, QByteArray> expected =
+        test::folderDigests(box.path(QStringLiteral("whole")));
     ASSERT_EQ(expected.size(), 16);
 
     // Each shard into a folder of its own: no output is written by two shards.
@@ -200,7 +188,7 @@ TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
     int nonEmpty = 0;
     for (int k = 1; k <= 4; ++k) {
         const QMap<QString, QByteArray> shard =
-            contents(box.path(QStringLiteral("shard%1").arg(k)));
+            test::folderDigests(box.path(QStringLiteral("shard%1").arg(k)));
         nonEmpty += shard.isEmpty() ? 0 : 1;
         for (auto it = shard.begin(); it != shard.end(); ++it) {
             EXPECT_FALSE(together.contains(it.key())) << it.key().toStdString() << " written twice";
@@ -231,7 +219,7 @@ TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
     ASSERT_LT(first.size(), 16);
     box.run(parallel, sharded + QStringList{QStringLiteral("1"), QStringLiteral("2"),
                                             QStringLiteral("3"), QStringLiteral("4")});
-    EXPECT_EQ(contents(box.path(QStringLiteral("shared"))), expected);
+    EXPECT_EQ(test::folderDigests(box.path(QStringLiteral("shared"))), expected);
     for (auto it = first.begin(); it != first.end(); ++it) {
         struct stat st {};
         ASSERT_EQ(
@@ -263,7 +251,8 @@ TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
     ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("whole"))));
     box.cli({QStringLiteral("-q"), QStringLiteral("--output"), QStringLiteral("whole"),
              QStringLiteral("--files-from"), QStringLiteral("photos.list")});
-    const QMap<QString, QByteArray> expected = contents(box.path(QStringLiteral("whole")));
+    const QMap<QString, QByteArray> expected =
+        test::folderDigests(box.path(QStringLiteral("whole")));
     ASSERT_EQ(expected.size(), 16);
 
     const QString yaml = readmeExample(QStringLiteral("kubernetes"));
@@ -307,7 +296,7 @@ TEST(CliProgram, LargeBatchExamplesOfTheReadmeAddUpToTheOneMachineRun) {
             ++runs;
         }
         EXPECT_GT(runs, c.variable ? 1 : 0) << c.name;
-        EXPECT_EQ(contents(box.path(QStringLiteral("shadows"))), expected) << c.name;
+        EXPECT_EQ(test::folderDigests(box.path(QStringLiteral("shadows"))), expected) << c.name;
     }
 }
 
@@ -400,7 +389,7 @@ TEST(CliKill, AKillAtAnyInstantLeavesOnlyWholeOutputs) {
                                           << box.path(QStringLiteral("ref")) << pictures)
                   .status,
               0);
-    const QMap<QString, QByteArray> whole = contents(box.path(QStringLiteral("ref")));
+    const QMap<QString, QByteArray> whole = test::folderDigests(box.path(QStringLiteral("ref")));
     ASSERT_EQ(whole.size(), n);
 
     // Killed once the run has done this many files; 0: as soon as it has started.
@@ -418,7 +407,7 @@ TEST(CliKill, AKillAtAnyInstantLeavesOnlyWholeOutputs) {
             err += p.readAllStandardError();
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         ASSERT_TRUE(p.waitForFinished(60000));
-        const QMap<QString, QByteArray> left = contents(box.path(QStringLiteral("out")));
+        const QMap<QString, QByteArray> left = test::folderDigests(box.path(QStringLiteral("out")));
         for (auto it = left.cbegin(); it != left.cend(); ++it) {
             ASSERT_TRUE(whole.contains(it.key()))
                 << "killed after " << after << ": " << it.key().toStdString();
@@ -505,7 +494,7 @@ TEST(CliPipe, AClosedPipeOnlySilencesTheMessages) {
                                               "head -n 2 >/dev/null; echo \"${PIPESTATUS[0]}\"")
                                    .arg(quoted.join(u' '))});
     EXPECT_EQ(r.out.trimmed(), QStringLiteral("0")) << r.err.toStdString();
-    EXPECT_EQ(contents(box.path(QStringLiteral("out"))).size(), 30);
+    EXPECT_EQ(test::folderDigests(box.path(QStringLiteral("out"))).size(), 30);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,22 @@ class FileSizeLimit {
     rlimit m_old{};
     void (*m_oldHandler)(int) = SIG_DFL;
 };
+
+// Every file below `folder`, hidden ones included, by its path relative to `folder`, with the
+// digest of its content: two folders that compare equal hold the same files, byte for byte.
+inline QMap<QString, QByteArray> folderDigests(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << path.toStdString();
+        files.insert(QDir(folder).relativeFilePath(path),
+                     QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    return files;
+}
 
 // The whole content of a file; empty when it cannot be read.
 inline QByteArray readAll(const QString& path) {
