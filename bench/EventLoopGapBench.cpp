@@ -2,9 +2,10 @@
 // How long the window stops answering during a batch: starts the real main window on the real
 // services (settings in memory, scripted message boxes), fills its list with photos, presses
 // "Start Adding" and, until "Done.", records each turn of the GUI event loop through a 1 ms
-// precise timer. Prints the longest gap between two turns, the 99th percentile and the run time.
+// precise timer. Prints the longest gap between two turns, the 99th percentile and the run time
+// of each run, and the window's resident memory when idle before the first run and after each.
 //
-// Usage: event_loop_gap_bench [--rows N] [--output DIR] (PHOTOS... | --files-from LIST)
+// Usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] (PHOTOS... | --files-from LIST)
 // The photos are repeated until the list has N rows (500 by default). The platform is
 // QT_QPA_PLATFORM's, offscreen when unset. The outputs go to DIR, else to a temporary folder.
 #include "app/MainWindow.h"
@@ -33,12 +34,23 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: event_loop_gap_bench [--rows N] [--output DIR] "
+                 "usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] "
                  "(PHOTOS... | --files-from LIST)\n");
     return 2;
 }
 
 double ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
+
+// The process's resident memory in MB, once the window has had a moment of idle events.
+double idleResidentMb() {
+    QTest::qWait(200);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
 
 }  // namespace
 
@@ -48,6 +60,7 @@ int main(int argc, char** argv) {
     penumbrix::installEngineSetup();
 
     int rows = 500;
+    int runs = 1;
     QString outDir;
     QStringList photos;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -56,6 +69,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--rows") && hasValue) {
             rows = args[++i].toInt();
+        } else if (a == QLatin1String("--runs") && hasValue) {
+            runs = args[++i].toInt();
         } else if (a == QLatin1String("--output") && hasValue) {
             outDir = args[++i];
         } else if (a == QLatin1String("--files-from") && hasValue) {
@@ -74,7 +89,7 @@ int main(int argc, char** argv) {
             photos << a;
         }
     }
-    if (photos.isEmpty() || rows < 1) return usage();
+    if (photos.isEmpty() || rows < 1 || runs < 1) return usage();
 
     QTemporaryDir tempOut;
     if (outDir.isEmpty()) {
@@ -104,51 +119,57 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QElapsedTimer clock;
-    std::vector<qint64> turns;
-    turns.reserve(1 << 20);
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] { turns.push_back(clock.nsecsElapsed()); });
-
-    bool finished = false;
-    qint64 runNs = 0;
-    QStringList reports;
-    dialogs.onShow = [&](const penumbrix::test::FakeDialogs::Shown& shown) {
-        const bool done = shown.text == QLatin1String(penumbrix::batchtext::kDone);
-        if (!done) reports << shown.text;
-        // A message without a title that is not "Done." is a check that stopped the batch.
-        if (done || shown.title.isEmpty()) {
-            finished = done;
-            runNs = clock.nsecsElapsed();
-            tick.stop();
-            QCoreApplication::exit(0);  // quit() would close the window, which ends a busy program
-        }
-    };
-
-    QTimer::singleShot(0, [&] {
-        clock.start();
-        turns.push_back(0);
-        tick.start();
-        window.startButton().click();
-    });
-    QApplication::exec();
-    if (!finished) {
-        std::fprintf(stderr, "the batch ended without \"Done.\": %s\n",
-                     qPrintable(reports.join(QLatin1String(" / "))));
-        return 1;
-    }
-    turns.push_back(runNs);
-
-    std::vector<qint64> gaps;
-    for (size_t i = 1; i < turns.size(); ++i) gaps.push_back(turns[i] - turns[i - 1]);
-    std::sort(gaps.begin(), gaps.end());
-    const qint64 p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
     std::printf("rows %d (%lld photos), platform %s\n", rows, static_cast<long long>(photos.size()),
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("longest gap %.1f ms, 99th percentile %.1f ms, %zu turns, run %.2f s\n",
-                ms(gaps.back()), ms(p99), turns.size(), ms(runNs) / 1000.0);
-    for (const QString& r : reports) std::printf("report: %s\n", qPrintable(r));
+    std::printf("idle resident memory before the first run: %.1f MB\n", idleResidentMb());
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer clock;
+        std::vector<qint64> turns;
+        turns.reserve(1 << 20);
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] { turns.push_back(clock.nsecsElapsed()); });
+
+        bool finished = false;
+        qint64 runNs = 0;
+        QStringList reports;
+        dialogs.onShow = [&](const penumbrix::test::FakeDialogs::Shown& shown) {
+            const bool done = shown.text == QLatin1String(penumbrix::batchtext::kDone);
+            if (!done) reports << shown.text;
+            // A message without a title that is not "Done." is a check that stopped the batch.
+            if (done || shown.title.isEmpty()) {
+                finished = done;
+                runNs = clock.nsecsElapsed();
+                tick.stop();
+                // quit() would close the window, which ends a busy program
+                QCoreApplication::exit(0);
+            }
+        };
+
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            turns.push_back(0);
+            tick.start();
+            window.startButton().click();
+        });
+        QApplication::exec();
+        if (!finished) {
+            std::fprintf(stderr, "the batch ended without \"Done.\": %s\n",
+                         qPrintable(reports.join(QLatin1String(" / "))));
+            return 1;
+        }
+        turns.push_back(runNs);
+
+        std::vector<qint64> gaps;
+        for (size_t i = 1; i < turns.size(); ++i) gaps.push_back(turns[i] - turns[i - 1]);
+        std::sort(gaps.begin(), gaps.end());
+        const qint64 p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
+        std::printf(
+            "run %d: longest gap %.1f ms, 99th percentile %.1f ms, %zu turns, run %.2f s, "
+            "idle resident memory after it %.1f MB\n",
+            run, ms(gaps.back()), ms(p99), turns.size(), ms(runNs) / 1000.0, idleResidentMb());
+        for (const QString& r : reports) std::printf("report: %s\n", qPrintable(r));
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/SettingsSchema.h"
 #include "encode/ReplacingFile.h"
 #include "platform/EventPump.h"
+#include "render/KeptMemory.h"
 #include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
@@ -399,6 +400,8 @@ void BatchRunner::run() {
         }
         syncFolders(pool);
     }
+    // The workers and their kept memory are gone; the heap gives back what they freed.
+    giveBackFreedMemory();
     close();
 }
 

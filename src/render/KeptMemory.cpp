@@ -88,4 +88,10 @@ void keepFreedCodecMemory() {
 #endif
 }
 
+void giveBackFreedMemory() {
+#ifdef M_MMAP_THRESHOLD
+    malloc_trim(0);  // every arena, the workers' too
+#endif
+}
+
 }  // namespace penumbrix

@@ -45,4 +45,8 @@ class KeptMemory {
 // back to the kernel (up to 128 MB of them). Process-wide; installEngineSetup calls it.
 void keepFreedCodecMemory();
 
+// Returns the heap's free memory to the kernel, which keepFreedCodecMemory has the heap hold
+// on to during a run, so that a program left idle after a run holds none of it.
+void giveBackFreedMemory();
+
 }  // namespace penumbrix
