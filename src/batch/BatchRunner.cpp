@@ -369,6 +369,7 @@ void BatchRunner::run() {
     if (!checksPass()) return;
     ReplacingFile::resumeAfterAbandon();  // an earlier run's abandonment ended with that run
     Steps(m_observer, 0).step(label::SetBusy, [&] { m_observer.setBusy(true); });
+    keepFreedCodecMemory();  // an earlier run gave it back
     const int n = m_inputs.rowCount();
     const Budget budgeted = budget();
     const int ahead = budgeted.ahead;
@@ -399,8 +400,8 @@ void BatchRunner::run() {
             m_pump.waitForEvents();
         }
         syncFolders(pool);
+        giveBackFreedMemory();  // what the workers free as they end, too
     }
-    // The workers and their kept memory are gone; the heap gives back what they freed.
     giveBackFreedMemory();
     close();
 }

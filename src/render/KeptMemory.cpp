@@ -90,7 +90,10 @@ void keepFreedCodecMemory() {
 
 void giveBackFreedMemory() {
 #ifdef M_MMAP_THRESHOLD
-    malloc_trim(0);  // every arena, the workers' too
+    // glibc's own default. A worker's heap gives back its free top only when a free finds it
+    // above this, and malloc_trim leaves the tops of those heaps alone.
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    malloc_trim(0);
 #endif
 }
 

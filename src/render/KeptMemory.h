@@ -42,11 +42,14 @@ class KeptMemory {
 };
 
 // With glibc, freed blocks of up to 32 MB stay in the heap for the next file rather than going
-// back to the kernel (up to 128 MB of them). Process-wide; installEngineSetup calls it.
+// back to the kernel (up to 128 MB of them). Process-wide; installEngineSetup calls it, and a
+// run calls it again as it starts.
 void keepFreedCodecMemory();
 
-// Returns the heap's free memory to the kernel, which keepFreedCodecMemory has the heap hold
-// on to during a run, so that a program left idle after a run holds none of it.
+// Undoes keepFreedCodecMemory: what is freed from now on goes back to the kernel, and so does
+// the heap's free memory now. A run calls it before its workers end (so that what they free
+// as they end shrinks their own heaps) and again once they have ended; a program left idle
+// after a run then holds none of the run's working memory.
 void giveBackFreedMemory();
 
 }  // namespace penumbrix
