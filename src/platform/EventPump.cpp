@@ -32,7 +32,11 @@ void EventPump::wake() {
     }
 }
 
-void QtEventPump::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtEventPump::processPendingEvents() {
+    if (m_sinceTurn.isValid() && m_sinceTurn.nsecsElapsed() < kFrameNs) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_sinceTurn.start();
+}
 
 namespace {
 
@@ -56,6 +60,7 @@ class WakeEvent : public QEvent {
 
 void QtEventPump::waitForEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    m_sinceTurn.start();
 }
 
 void QtEventPump::wake() {

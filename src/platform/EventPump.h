@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QElapsedTimer>
+
 namespace penumbrix {
 
 // Lets pending window events run in the middle of a long command, and lets that command wait
@@ -31,13 +33,22 @@ class NullEventPump : public EventPump {
     void processPendingEvents() override {}
 };
 
-// Runs the application's pending events (QCoreApplication::processEvents).
+// Runs the application's pending events (QCoreApplication::processEvents), at most once a
+// frame of the display: a turn of the window's event loop that finds the progress changed
+// repaints it, and over thousands of small files that would cost more than the files. What
+// comes between two turns waits for the next, a frame later at most.
 class QtEventPump : public EventPump {
   public:
     void processPendingEvents() override;
     // Runs the window's events as they come; a wake arrives as one of them.
     void waitForEvents() override;
     void wake() override;
+
+    // The shortest time between two turns that processPendingEvents makes.
+    static constexpr qint64 kFrameNs = 16'000'000;
+
+  private:
+    QElapsedTimer m_sinceTurn;  // since the last turn; invalid before the first
 };
 
 }  // namespace penumbrix
