@@ -26,7 +26,8 @@ if(NOT entry MATCHES "\nMimeType=([^\n]*)")
 endif()
 set(PENUMBRIX_MIME_TYPES "${CMAKE_MATCH_1}")
 
-# A folder per installed path: installs to several prefixes never share a file.
+# A folder per installed path, removed once installed: installs to several prefixes at once
+# never share a file, and the build tree keeps none of them.
 string(SHA1 tag "${PENUMBRIX_SELECTION}")
 set(work "${fm_work}/${tag}")
 configure_file("${fm_source}/penumbrix-add-shadow.desktop.in"
@@ -37,3 +38,4 @@ file(INSTALL DESTINATION "${data}/kio/servicemenus" TYPE FILE
     FILES "${work}/penumbrix-add-shadow.desktop")
 file(INSTALL DESTINATION "${data}/nemo/actions" TYPE FILE
     FILES "${work}/penumbrix-add-shadow.nemo_action")
+file(REMOVE_RECURSE "${work}")
