@@ -37,9 +37,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The libraries come from dpkg-shlibdeps (every picture format is decoded by a library the
-# programs link); libwmf draws metafile text with the URW fonts.
+# programs link); libwmf draws metafile text with the URW fonts, and the file managers' helper
+# shows its reports with notify-send.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, libnotify-bin")
 # The summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Penumbrix gives many images a soft grey drop-shadow border in one run: each

@@ -5,7 +5,8 @@
 # that the package's own dependencies suffice), installs it with apt-get, starts the window
 # from its menu entry under Xvfb and has it shadow the installed WMF example, does the same
 # with penumbrix-cli and compares the two, reads the manual pages, validates the installed
-# desktop files, then removes and purges the package and checks that nothing of it is left.
+# desktop files, runs the file managers' helper on a copy of the example, then removes and
+# purges the package and checks that nothing of it is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail() { echo "check-install: $*" >&2; exit 1; }
@@ -93,6 +94,17 @@ MANPAGER=cat MANWIDTH=80 man penumbrix-cli | grep -- "--width TEXT" >/dev/null |
 step "validators on the installed files"
 desktop-file-validate /usr/share/applications/penumbrix.desktop
 appstreamcli validate --no-net /usr/share/metainfo/example.penumbrix.penumbrix.metainfo.xml
+scripts/check-service-menu.sh /usr/share/kio/servicemenus/penumbrix-add-shadow.desktop
+
+step "Add Drop Shadow from a file manager, on a name with a space and quotes"
+mkdir "$work/selection"
+picked="$work/selection/it's a \"boat\".wmf"
+cp "$sample" "$picked"
+/usr/libexec/penumbrix/penumbrix-selection "$picked"
+cmp "$work/window/it's a \"boat\"-shadowed.bmp" "$work/cli/sailboat-shadowed.bmp" ||
+    fail "the file managers' helper did not write what penumbrix-cli writes"
+[ "$(ls -A "$work/selection")" = "$(basename "$picked")" ] ||
+    fail "the helper wrote beside the selection"
 
 step "remove and purge"
 apt-get remove -y -qq penumbrix >/dev/null

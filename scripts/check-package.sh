@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from build/ (or $PENUMBRIX_BUILD_DIR) into <build>/package and
 # checks it: its file list against scripts/package-contents.txt, its control fields, that
-# its programs are stripped, the desktop entry and AppStream validators, the bash completion,
-# and lintian. Exits non-zero on the first problem.
+# its programs are stripped, the desktop entry and AppStream validators, the file managers'
+# menus, the bash completion, and lintian. Exits non-zero on the first problem.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PENUMBRIX_BUILD_DIR:-build}
@@ -45,6 +45,16 @@ done
 
 desktop-file-validate "$root/usr/share/applications/penumbrix.desktop"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+
+# The file managers' menus run the helper where the package puts it (Nemo has no validator in
+# Debian; tests/cli/FileManagerMenus_test.cpp checks its action file).
+scripts/check-service-menu.sh "$root/usr/share/kio/servicemenus/penumbrix-add-shadow.desktop"
+helper=/usr/libexec/penumbrix/penumbrix-selection
+grep -qxF "Exec=\"$helper\" %F" "$root/usr/share/kio/servicemenus/penumbrix-add-shadow.desktop" ||
+    fail "the service menu does not run $helper"
+grep -qxF "Exec=\"$helper\" --uris %U" "$root/usr/share/nemo/actions/penumbrix-add-shadow.nemo_action" ||
+    fail "the Nemo action does not run $helper"
+sh -n "$root$helper" || fail "$helper is no valid shell script"
 
 # The completion offers the options and the values of --format.
 if [ -f /usr/share/bash-completion/bash_completion ]; then
