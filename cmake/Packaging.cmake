@@ -39,7 +39,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The libraries come from dpkg-shlibdeps (every picture format is decoded by a library the
 # programs link); libwmf draws metafile text with the URW fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35")
+# The URW fonts for libwmf; Qt's own words (OK, Cancel) in the languages the program speaks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, qt6-translations-l10n")
 # The summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Penumbrix gives many images a soft grey drop-shadow border in one run: each
