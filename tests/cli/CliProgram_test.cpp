@@ -210,8 +210,9 @@ TEST(CliProgram, SpeaksTheUsersLanguage) {
         QStringLiteral("penumbrix-cli: 1 geschrieben, 1 gemeldet, 0 übersprungen in ")))
         << r.err.toStdString();
 
-    for (const auto& [lcAll, lang] : {std::pair{"C", "de_DE.UTF-8"}, std::pair{nullptr, "C"},
-                                      std::pair{nullptr, "en_US.UTF-8"}}) {
+    using Locale = std::pair<const char*, const char*>;  // LC_ALL (or unset), LANG
+    for (const auto& [lcAll, lang] :
+         {Locale{"C", "de_DE.UTF-8"}, Locale{nullptr, "C"}, Locale{nullptr, "en_US.UTF-8"}}) {
         SCOPED_TRACE(std::string(lcAll ? lcAll : "") + " " + lang);
         const QProcessEnvironment english = inLanguage(lcAll, lang);
         r = box.run(kProgram, badWidth, &english);
