@@ -300,36 +300,7 @@
     </message>
 </context>
 <context>
-    <name>WindowArguments</name>
-    <message>
-        <source>Try &apos;penumbrix --help&apos; for more information.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>option &apos;%1&apos; needs a value</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
-Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
-in one run. Files and folders named here are added to its list, as a drop adds them.
-
-  -h, --help     show this help and exit
-  -v, --version  show the version and exit
-  --             end of options: every later argument is a file or folder
-
-Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
-penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>penumbrix::MainWindow</name>
+    <name>MainWindow</name>
     <message>
         <source>Add Image File(s)</source>
         <translation type="unfinished"></translation>
@@ -368,6 +339,35 @@ penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
     </message>
     <message>
         <source>Start Adding</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowArguments</name>
+    <message>
+        <source>Try &apos;penumbrix --help&apos; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
+Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
+in one run. Files and folders named here are added to its list, as a drop adds them.
+
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+  --             end of options: every later argument is a file or folder
+
+Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
+penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -300,46 +300,7 @@
     </message>
 </context>
 <context>
-    <name>WindowArguments</name>
-    <message>
-        <source>Try &apos;penumbrix --help&apos; for more information.</source>
-        <translation>Mehr dazu mit &apos;penumbrix --help&apos;.</translation>
-    </message>
-    <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>unbekannte Option &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>option &apos;%1&apos; needs a value</source>
-        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
-    </message>
-    <message>
-        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
-Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
-in one run. Files and folders named here are added to its list, as a drop adds them.
-
-  -h, --help     show this help and exit
-  -v, --version  show the version and exit
-  --             end of options: every later argument is a file or folder
-
-Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
-penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
-</source>
-        <translation>Aufruf: penumbrix [OPTION]... [--] [DATEI|ORDNER]...
-Öffnet Penumbrix, das vielen Bildern in einem Durchgang einen weichen grauen Schattenrand
-gibt. Hier genannte Dateien und Ordner kommen in seine Liste, wie beim Ablegen darauf.
-
-  -h, --help     diese Hilfe zeigen und beenden
-  -v, --version  die Version zeigen und beenden
-  --             Ende der Optionen: jedes weitere Argument ist eine Datei oder ein Ordner
-
-Qts eigene Optionen (-platform NAME, -style NAME, -reverse, ...) gehen an Qt weiter.
-penumbrix-cli bearbeitet denselben Stapel ohne Fenster; siehe penumbrix-cli --help.
-</translation>
-    </message>
-</context>
-<context>
-    <name>penumbrix::MainWindow</name>
+    <name>MainWindow</name>
     <message>
         <source>Add Image File(s)</source>
         <translation>Bilddatei(en) hinzufügen</translation>
@@ -379,6 +340,45 @@ penumbrix-cli bearbeitet denselben Stapel ohne Fenster; siehe penumbrix-cli --he
     <message>
         <source>Start Adding</source>
         <translation>Schatten hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>WindowArguments</name>
+    <message>
+        <source>Try &apos;penumbrix --help&apos; for more information.</source>
+        <translation>Mehr dazu mit &apos;penumbrix --help&apos;.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
+Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
+in one run. Files and folders named here are added to its list, as a drop adds them.
+
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+  --             end of options: every later argument is a file or folder
+
+Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
+penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
+</source>
+        <translation>Aufruf: penumbrix [OPTION]... [--] [DATEI|ORDNER]...
+Öffnet Penumbrix, das vielen Bildern in einem Durchgang einen weichen grauen Schattenrand
+gibt. Hier genannte Dateien und Ordner kommen in seine Liste, wie beim Ablegen darauf.
+
+  -h, --help     diese Hilfe zeigen und beenden
+  -v, --version  die Version zeigen und beenden
+  --             Ende der Optionen: jedes weitere Argument ist eine Datei oder ein Ordner
+
+Qts eigene Optionen (-platform NAME, -style NAME, -reverse, ...) gehen an Qt weiter.
+penumbrix-cli bearbeitet denselben Stapel ohne Fenster; siehe penumbrix-cli --help.
+</translation>
     </message>
 </context>
 </TS>

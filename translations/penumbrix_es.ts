@@ -300,46 +300,7 @@
     </message>
 </context>
 <context>
-    <name>WindowArguments</name>
-    <message>
-        <source>Try &apos;penumbrix --help&apos; for more information.</source>
-        <translation>Pruebe &apos;penumbrix --help&apos; para más información.</translation>
-    </message>
-    <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>opción desconocida &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>option &apos;%1&apos; needs a value</source>
-        <translation>la opción &apos;%1&apos; necesita un valor</translation>
-    </message>
-    <message>
-        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
-Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
-in one run. Files and folders named here are added to its list, as a drop adds them.
-
-  -h, --help     show this help and exit
-  -v, --version  show the version and exit
-  --             end of options: every later argument is a file or folder
-
-Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
-penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
-</source>
-        <translation>Uso: penumbrix [OPCIÓN]... [--] [ARCHIVO|CARPETA]...
-Abre la ventana de Penumbrix, que da de una vez a muchas imágenes un borde de sombra gris y
-suave. Los archivos y carpetas indicados aquí se añaden a su lista, como al soltarlos en ella.
-
-  -h, --help     muestra esta ayuda y sale
-  -v, --version  muestra la versión y sale
-  --             fin de las opciones: cada argumento siguiente es un archivo o una carpeta
-
-Las opciones propias de Qt (-platform NOMBRE, -style NOMBRE, -reverse, ...) se pasan a Qt.
-penumbrix-cli procesa el mismo lote sin ventana; consulte penumbrix-cli --help.
-</translation>
-    </message>
-</context>
-<context>
-    <name>penumbrix::MainWindow</name>
+    <name>MainWindow</name>
     <message>
         <source>Add Image File(s)</source>
         <translation>Añadir imagen(es)</translation>
@@ -379,6 +340,45 @@ penumbrix-cli procesa el mismo lote sin ventana; consulte penumbrix-cli --help.
     <message>
         <source>Start Adding</source>
         <translation>Añadir sombras</translation>
+    </message>
+</context>
+<context>
+    <name>WindowArguments</name>
+    <message>
+        <source>Try &apos;penumbrix --help&apos; for more information.</source>
+        <translation>Pruebe &apos;penumbrix --help&apos; para más información.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>opción desconocida &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>la opción &apos;%1&apos; necesita un valor</translation>
+    </message>
+    <message>
+        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
+Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
+in one run. Files and folders named here are added to its list, as a drop adds them.
+
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+  --             end of options: every later argument is a file or folder
+
+Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
+penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
+</source>
+        <translation>Uso: penumbrix [OPCIÓN]... [--] [ARCHIVO|CARPETA]...
+Abre la ventana de Penumbrix, que da de una vez a muchas imágenes un borde de sombra gris y
+suave. Los archivos y carpetas indicados aquí se añaden a su lista, como al soltarlos en ella.
+
+  -h, --help     muestra esta ayuda y sale
+  -v, --version  muestra la versión y sale
+  --             fin de las opciones: cada argumento siguiente es un archivo o una carpeta
+
+Las opciones propias de Qt (-platform NOMBRE, -style NOMBRE, -reverse, ...) se pasan a Qt.
+penumbrix-cli procesa el mismo lote sin ventana; consulte penumbrix-cli --help.
+</translation>
     </message>
 </context>
 </TS>

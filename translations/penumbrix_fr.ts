@@ -300,46 +300,7 @@
     </message>
 </context>
 <context>
-    <name>WindowArguments</name>
-    <message>
-        <source>Try &apos;penumbrix --help&apos; for more information.</source>
-        <translation>Essayez « penumbrix --help » pour plus d&apos;informations.</translation>
-    </message>
-    <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>option inconnue « %1 »</translation>
-    </message>
-    <message>
-        <source>option &apos;%1&apos; needs a value</source>
-        <translation>l&apos;option « %1 » demande une valeur</translation>
-    </message>
-    <message>
-        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
-Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
-in one run. Files and folders named here are added to its list, as a drop adds them.
-
-  -h, --help     show this help and exit
-  -v, --version  show the version and exit
-  --             end of options: every later argument is a file or folder
-
-Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
-penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
-</source>
-        <translation>Usage : penumbrix [OPTION]... [--] [FICHIER|DOSSIER]...
-Ouvre la fenêtre de Penumbrix, qui donne d&apos;un coup à beaucoup d&apos;images une ombre portée
-grise et douce. Les fichiers et dossiers nommés ici rejoignent sa liste, comme par un dépôt.
-
-  -h, --help     afficher cette aide et quitter
-  -v, --version  afficher la version et quitter
-  --             fin des options : chaque argument suivant est un fichier ou un dossier
-
-Les options propres à Qt (-platform NOM, -style NOM, -reverse, ...) sont transmises à Qt.
-penumbrix-cli traite le même lot sans fenêtre ; voir penumbrix-cli --help.
-</translation>
-    </message>
-</context>
-<context>
-    <name>penumbrix::MainWindow</name>
+    <name>MainWindow</name>
     <message>
         <source>Add Image File(s)</source>
         <translation>Ajouter des images</translation>
@@ -379,6 +340,45 @@ penumbrix-cli traite le même lot sans fenêtre ; voir penumbrix-cli --help.
     <message>
         <source>Start Adding</source>
         <translation>Ajouter les ombres</translation>
+    </message>
+</context>
+<context>
+    <name>WindowArguments</name>
+    <message>
+        <source>Try &apos;penumbrix --help&apos; for more information.</source>
+        <translation>Essayez « penumbrix --help » pour plus d&apos;informations.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>option inconnue « %1 »</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>l&apos;option « %1 » demande une valeur</translation>
+    </message>
+    <message>
+        <source>Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...
+Opens the Penumbrix window, which gives many images a soft grey drop-shadow border
+in one run. Files and folders named here are added to its list, as a drop adds them.
+
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+  --             end of options: every later argument is a file or folder
+
+Qt&apos;s own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.
+penumbrix-cli runs the same batch without a window; see penumbrix-cli --help.
+</source>
+        <translation>Usage : penumbrix [OPTION]... [--] [FICHIER|DOSSIER]...
+Ouvre la fenêtre de Penumbrix, qui donne d&apos;un coup à beaucoup d&apos;images une ombre portée
+grise et douce. Les fichiers et dossiers nommés ici rejoignent sa liste, comme par un dépôt.
+
+  -h, --help     afficher cette aide et quitter
+  -v, --version  afficher la version et quitter
+  --             fin des options : chaque argument suivant est un fichier ou un dossier
+
+Les options propres à Qt (-platform NOM, -style NOM, -reverse, ...) sont transmises à Qt.
+penumbrix-cli traite le même lot sans fenêtre ; voir penumbrix-cli --help.
+</translation>
     </message>
 </context>
 </TS>

@@ -88,20 +88,23 @@ void MainWindow::buildLayout() {
 
     const auto button = [&](const char* name, const char* caption, int l, int t, int w, int h,
                             QWidget* parent) {
-        auto* b = new QPushButton(tr(caption), parent);
+        auto* b = new QPushButton(QCoreApplication::translate("MainWindow", caption), parent);
         b->setFont(buttonFont);
         // Enter and Return press the focused button, as Space does.
         b->setAutoDefault(true);
         place(b, name, l, t, w, h);
         return b;
     };
-    m_pushButton4 =
-        button("PushButton4", QT_TR_NOOP("Add Image File(s)"), 120, 2750, 3840, 405, this);
-    m_pushButton1 = button("PushButton1", QT_TR_NOOP("Add All Image Files In Folder"), 4080, 2750,
+    m_pushButton4 = button("PushButton4", QT_TRANSLATE_NOOP("MainWindow", "Add Image File(s)"), 120,
+                           2750, 3840, 405, this);
+    m_pushButton1 =
+        button("PushButton1", QT_TRANSLATE_NOOP("MainWindow", "Add All Image Files In Folder"),
+               4080, 2750, 3840, 405, this);
+    m_pushButton3 = button("PushButton3", QT_TRANSLATE_NOOP("MainWindow", "Clear List"), 120, 3260,
                            3840, 405, this);
-    m_pushButton3 = button("PushButton3", QT_TR_NOOP("Clear List"), 120, 3260, 3840, 405, this);
     m_pushButton5 =
-        button("PushButton5", QT_TR_NOOP("Load Sample/Example Files"), 4080, 3260, 3840, 405, this);
+        button("PushButton5", QT_TRANSLATE_NOOP("MainWindow", "Load Sample/Example Files"), 4080,
+               3260, 3840, 405, this);
 
     const auto frame = [&](const char* name, const QString& caption, int l, int t, int w, int h) {
         auto* f = new QGroupBox(caption, this);
@@ -109,17 +112,21 @@ void MainWindow::buildLayout() {
         place(f, name, l, t, w, h);
         return f;
     };
-    const QString widthCaption = tr("Shadow Thickness (%1 - %2)")
-                                     .arg(setting::ShadowWidth.lowest)
-                                     .arg(setting::ShadowWidth.highest);
+    const QString widthCaption =
+        QCoreApplication::translate("MainWindow", "Shadow Thickness (%1 - %2)")
+            .arg(setting::ShadowWidth.lowest)
+            .arg(setting::ShadowWidth.highest);
     m_frame2 = frame("Frame2", widthCaption, 120, 3735, 7800, 825);
     m_text1 = new QLineEdit(QString::fromLatin1(shadowwidth::kDesignText), m_frame2);
     place(m_text1, "Text1", 240, 300, 7245, 345);
 
-    m_frame1 = frame("Frame1", tr("Save Options"), 120, 4620, 7800, 735);
-    m_option2 = new QRadioButton(tr("Save As JPG"), m_frame1);
+    m_frame1 = frame("Frame1", QCoreApplication::translate("MainWindow", "Save Options"), 120, 4620,
+                     7800, 735);
+    m_option2 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As JPG"), m_frame1);
     place(m_option2, "Option2", 240, 320, 1725, 240);
-    m_option1 = new QRadioButton(tr("Save As BMP"), m_frame1);
+    m_option1 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As BMP"), m_frame1);
     place(m_option1, "Option1", 2040, 320, 1725, 240);
     for (QRadioButton* o : {m_option1, m_option2}) {
         // Buttons fill with the button colour by default; these take the window's.
@@ -128,12 +135,15 @@ void MainWindow::buildLayout() {
     }
     m_option2->setChecked(true);
 
-    m_frame3 = frame("Frame3", tr("Save Results To This Folder"), 120, 5430, 7800, 810);
+    m_frame3 =
+        frame("Frame3", QCoreApplication::translate("MainWindow", "Save Results To This Folder"),
+              120, 5430, 7800, 810);
     m_text2 = new QLineEdit(m_frame3);
     place(m_text2, "Text2", 240, 300, 6660, 345);
     m_pushButton7 = button("PushButton7", "...", 6960, 300, 600, 345, m_frame3);
 
-    m_pushButton2 = button("PushButton2", QT_TR_NOOP("Start Adding"), 120, 6360, 7800, 405, this);
+    m_pushButton2 = button("PushButton2", QT_TRANSLATE_NOOP("MainWindow", "Start Adding"), 120,
+                           6360, 7800, 405, this);
     m_progress = new ProgressBar(this);
     m_progress->setText(QCoreApplication::translate("BatchRunner", batchtext::kIdleProgress));
     place(m_progress, "ProgressBar1", 120, 6885, 7800, 405);
