@@ -40,7 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # programs link); libwmf draws metafile text with the URW fonts, and the file managers' helper
 # shows its reports with notify-send.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, libnotify-bin")
+# The URW fonts for libwmf, notify-send for the file managers' helper, and Qt's own words (OK,
+# Cancel) in the languages the program speaks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, libnotify-bin, qt6-translations-l10n")
 # The summary above is its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Penumbrix gives many images a soft grey drop-shadow border in one run: each

@@ -6,6 +6,7 @@
 #include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -42,7 +43,7 @@ FileListView::FileListView(FileListModel& list, QString programFolder, FileListV
     QFont rowFont(QStringLiteral("Arial"), 9);
     rowFont.setBold(true);
     setFont(rowFont);
-    setToolTip(QString::fromLatin1(kFileListTooltip));
+    setToolTip(QCoreApplication::translate("FileList", kFileListTooltip));
     // Rows move by the gesture below, never by the view's own drag of its items.
     setDragEnabled(false);
     setAcceptDrops(true);

@@ -13,9 +13,10 @@ namespace penumbrix {
 
 class FileListModel;
 
-inline constexpr char kFileListTooltip[] =
+inline constexpr char kFileListTooltip[] = QT_TRANSLATE_NOOP(
+    "FileList",
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
-    "window to reveal full names.";
+    "window to reveal full names.");
 
 // What the list asks of its window.
 struct FileListViewHooks {

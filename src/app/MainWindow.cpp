@@ -88,37 +88,45 @@ void MainWindow::buildLayout() {
 
     const auto button = [&](const char* name, const char* caption, int l, int t, int w, int h,
                             QWidget* parent) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+        auto* b = new QPushButton(QCoreApplication::translate("MainWindow", caption), parent);
         b->setFont(buttonFont);
         // Enter and Return press the focused button, as Space does.
         b->setAutoDefault(true);
         place(b, name, l, t, w, h);
         return b;
     };
-    m_pushButton4 = button("PushButton4", "Add Image File(s)", 120, 2750, 3840, 405, this);
+    m_pushButton4 = button("PushButton4", QT_TRANSLATE_NOOP("MainWindow", "Add Image File(s)"), 120,
+                           2750, 3840, 405, this);
     m_pushButton1 =
-        button("PushButton1", "Add All Image Files In Folder", 4080, 2750, 3840, 405, this);
-    m_pushButton3 = button("PushButton3", "Clear List", 120, 3260, 3840, 405, this);
-    m_pushButton5 = button("PushButton5", "Load Sample/Example Files", 4080, 3260, 3840, 405, this);
+        button("PushButton1", QT_TRANSLATE_NOOP("MainWindow", "Add All Image Files In Folder"),
+               4080, 2750, 3840, 405, this);
+    m_pushButton3 = button("PushButton3", QT_TRANSLATE_NOOP("MainWindow", "Clear List"), 120, 3260,
+                           3840, 405, this);
+    m_pushButton5 =
+        button("PushButton5", QT_TRANSLATE_NOOP("MainWindow", "Load Sample/Example Files"), 4080,
+               3260, 3840, 405, this);
 
-    const auto frame = [&](const char* name, const char* caption, int l, int t, int w, int h) {
-        auto* f = new QGroupBox(QString::fromLatin1(caption), this);
+    const auto frame = [&](const char* name, const QString& caption, int l, int t, int w, int h) {
+        auto* f = new QGroupBox(caption, this);
         f->setAutoFillBackground(true);
         place(f, name, l, t, w, h);
         return f;
     };
-    const QByteArray widthCaption = QStringLiteral("Shadow Thickness (%1 - %2)")
-                                        .arg(setting::ShadowWidth.lowest)
-                                        .arg(setting::ShadowWidth.highest)
-                                        .toLatin1();
-    m_frame2 = frame("Frame2", widthCaption.constData(), 120, 3735, 7800, 825);
+    const QString widthCaption =
+        QCoreApplication::translate("MainWindow", "Shadow Thickness (%1 - %2)")
+            .arg(setting::ShadowWidth.lowest)
+            .arg(setting::ShadowWidth.highest);
+    m_frame2 = frame("Frame2", widthCaption, 120, 3735, 7800, 825);
     m_text1 = new QLineEdit(QString::fromLatin1(shadowwidth::kDesignText), m_frame2);
     place(m_text1, "Text1", 240, 300, 7245, 345);
 
-    m_frame1 = frame("Frame1", "Save Options", 120, 4620, 7800, 735);
-    m_option2 = new QRadioButton(QStringLiteral("Save As JPG"), m_frame1);
+    m_frame1 = frame("Frame1", QCoreApplication::translate("MainWindow", "Save Options"), 120, 4620,
+                     7800, 735);
+    m_option2 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As JPG"), m_frame1);
     place(m_option2, "Option2", 240, 320, 1725, 240);
-    m_option1 = new QRadioButton(QStringLiteral("Save As BMP"), m_frame1);
+    m_option1 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As BMP"), m_frame1);
     place(m_option1, "Option1", 2040, 320, 1725, 240);
     for (QRadioButton* o : {m_option1, m_option2}) {
         // Buttons fill with the button colour by default; these take the window's.
@@ -127,14 +135,17 @@ void MainWindow::buildLayout() {
     }
     m_option2->setChecked(true);
 
-    m_frame3 = frame("Frame3", "Save Results To This Folder", 120, 5430, 7800, 810);
+    m_frame3 =
+        frame("Frame3", QCoreApplication::translate("MainWindow", "Save Results To This Folder"),
+              120, 5430, 7800, 810);
     m_text2 = new QLineEdit(m_frame3);
     place(m_text2, "Text2", 240, 300, 6660, 345);
     m_pushButton7 = button("PushButton7", "...", 6960, 300, 600, 345, m_frame3);
 
-    m_pushButton2 = button("PushButton2", "Start Adding", 120, 6360, 7800, 405, this);
+    m_pushButton2 = button("PushButton2", QT_TRANSLATE_NOOP("MainWindow", "Start Adding"), 120,
+                           6360, 7800, 405, this);
     m_progress = new ProgressBar(this);
-    m_progress->setText(QString::fromLatin1(batchtext::kIdleProgress));
+    m_progress->setText(QCoreApplication::translate("BatchRunner", batchtext::kIdleProgress));
     place(m_progress, "ProgressBar1", 120, 6885, 7800, 405);
 
     // The work surface of the original design; never shown.
@@ -272,14 +283,15 @@ void MainWindow::setProgressValue(double percent) {
 void MainWindow::setProgressText(const QString& text) { m_progress->setText(text); }
 
 void MainWindow::done() {
-    m_services.dialogs->showMessage(QString::fromLatin1(batchtext::kDone), QString(),
-                                    MessageIcon::None);
+    m_services.dialogs->showMessage(QCoreApplication::translate("BatchRunner", batchtext::kDone),
+                                    QString(), MessageIcon::None);
 }
 
 void MainWindow::report(const BatchReport& report) { showReport(reportText(report)); }
 
 void MainWindow::showReport(const QString& text) {
-    m_services.dialogs->showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+    m_services.dialogs->showMessage(text, QCoreApplication::translate("ErrorReport", kReportTitle),
+                                    MessageIcon::Warning);
 }
 
 void MainWindow::clearList() { clearListCommand(*m_list, isBusy(), *this); }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -34,7 +35,8 @@ class DialogReportSink : public ReportSink {
   public:
     explicit DialogReportSink(Dialogs& dialogs) : m_dialogs(dialogs) {}
     void showReport(const QString& text) override {
-        m_dialogs.showMessage(text, QString::fromLatin1(kReportTitle), MessageIcon::Warning);
+        m_dialogs.showMessage(text, QCoreApplication::translate("ErrorReport", kReportTitle),
+                              MessageIcon::Warning);
     }
 
   private:

@@ -3,6 +3,7 @@
 
 #include "util/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -89,9 +90,13 @@ WindowArguments parseWindowArguments(const QStringList& arguments) {
             return result;
         } else {
             const int span = qtOptionSpan(arg);
-            if (span == 0) return fail(QStringLiteral("unknown option '%1'").arg(arg));
+            if (span == 0)
+                return fail(
+                    QCoreApplication::translate("WindowArguments", "unknown option '%1'").arg(arg));
             if (i + span > arguments.size())
-                return fail(QStringLiteral("option '%1' needs a value").arg(arg));
+                return fail(
+                    QCoreApplication::translate("WindowArguments", "option '%1' needs a value")
+                        .arg(arg));
             result.qtOptions << arguments.mid(i, span);
             i += span - 1;
         }
@@ -100,7 +105,8 @@ WindowArguments parseWindowArguments(const QStringList& arguments) {
 }
 
 QString windowUsage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "WindowArguments",
         "Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...\n"
         "Opens the Penumbrix window, which gives many images a soft grey drop-shadow border\n"
         "in one run. Files and folders named here are added to its list, as a drop adds them.\n"

@@ -5,6 +5,7 @@
 #include "batch/EngineSetup.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
+#include "platform/Translations.h"
 #include "util/NativePath.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QStyle>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,7 +30,16 @@ int main(int argc, char** argv) {
     // bytes, so a name that is no UTF-8 still names its file.
     QStringList given;
     for (int i = 1; i < argc; ++i) given << penumbrix::pathFromNative(argv[i]);
-    const penumbrix::WindowArguments args = penumbrix::parseWindowArguments(given);
+    penumbrix::WindowArguments args = penumbrix::parseWindowArguments(given);
+    // Help and errors speak the user's language too, still without a display: a core
+    // application carries the translation, and the arguments are read again under it.
+    int coreArgc = 1;  // Qt keeps a reference to it
+    std::optional<QCoreApplication> core;
+    if (args.action != penumbrix::WindowArguments::Action::Run) {
+        core.emplace(coreArgc, argv);
+        penumbrix::installTranslations(penumbrix::programTranslationsFolder());
+        args = penumbrix::parseWindowArguments(given);
+    }
     switch (args.action) {
         case penumbrix::WindowArguments::Action::Help:
             print(stdout, penumbrix::windowUsage());
@@ -37,8 +48,11 @@ int main(int argc, char** argv) {
             print(stdout, penumbrix::windowVersion());
             return 0;
         case penumbrix::WindowArguments::Action::Error:
-            print(stderr, QStringLiteral("penumbrix: ") + args.error +
-                              QStringLiteral("\nTry 'penumbrix --help' for more information.\n"));
+            print(stderr,
+                  QStringLiteral("penumbrix: ") + args.error + QLatin1Char('\n') +
+                      QCoreApplication::translate("WindowArguments",
+                                                  "Try 'penumbrix --help' for more information.") +
+                      QLatin1Char('\n'));
             return 2;
         case penumbrix::WindowArguments::Action::Run:
             break;
@@ -56,6 +70,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Penumbrix"));
     QApplication::setApplicationVersion(QStringLiteral(PENUMBRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
+    penumbrix::installTranslations(penumbrix::programTranslationsFolder());
     penumbrix::installEngineSetup();
 
     // The services are chosen here, once: the real ones, and Qt dialogs owned by the window.

@@ -10,6 +10,7 @@
 #include "util/NativePath.h"
 #include "util/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <dirent.h>
@@ -28,7 +29,7 @@
 namespace penumbrix {
 
 QString batchtext::outOfRange() {
-    return QStringLiteral("Number should be between %1 and %2")
+    return QCoreApplication::translate("BatchRunner", "Number should be between %1 and %2")
         .arg(setting::ShadowWidth.lowest)
         .arg(setting::ShadowWidth.highest);
 }
@@ -40,12 +41,12 @@ QString reportText(const BatchReport& report) {
 
 std::optional<QString> failedCheck(const BatchInputs& inputs, int listedRows) {
     const std::optional<double> width = parseWidthText(inputs.widthText());
-    if (!width) return QString::fromLatin1(batchtext::kNotANumber);
+    if (!width) return QCoreApplication::translate("BatchRunner", batchtext::kNotANumber);
     if (!widthInRange(*width)) return batchtext::outOfRange();
     if (!isExistingFolder(inputs.outputFolderText()))
-        return QString::fromLatin1(batchtext::kNoFolder);
+        return QCoreApplication::translate("BatchRunner", batchtext::kNoFolder);
     if ((listedRows < 0 ? inputs.rowCount() : listedRows) < 1)
-        return QString::fromLatin1(batchtext::kNoFiles);
+        return QCoreApplication::translate("BatchRunner", batchtext::kNoFiles);
     return std::nullopt;
 }
 
@@ -282,8 +283,9 @@ BatchRunner::Dispatched BatchRunner::dispatch(int row, int rowCount) {
     steps.step(label::ReadRow, [&] { file.job.path = m_inputs.rowText(row); });
     steps.setPath(file.job.path);
     steps.step(label::ProgressText, [&] {
-        m_observer.setProgressText(QString::fromLatin1(batchtext::kProcessing) +
-                                   displayPath(fileNameFromPath(file.job.path)));
+        m_observer.setProgressText(
+            QCoreApplication::translate("BatchRunner", batchtext::kProcessing) +
+            displayPath(fileNameFromPath(file.job.path)));
     });
     steps.step(label::PumpAfterProgress, [&] { m_pump.processPendingEvents(); });
 
@@ -360,8 +362,10 @@ void BatchRunner::close() {
     Steps steps(m_observer, 0);
     steps.step(label::ResetPointer, [&] { m_observer.setBusy(false); });
     steps.step(label::ResetProgressValue, [&] { m_observer.setProgressValue(0); });
-    steps.step(label::ResetProgressText,
-               [&] { m_observer.setProgressText(QString::fromLatin1(batchtext::kIdleProgress)); });
+    steps.step(label::ResetProgressText, [&] {
+        m_observer.setProgressText(
+            QCoreApplication::translate("BatchRunner", batchtext::kIdleProgress));
+    });
     steps.step(label::ShowDone, [&] { m_observer.done(); });
 }
 

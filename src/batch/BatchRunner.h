@@ -20,12 +20,14 @@ class EventPump;
 
 // Messages and texts of the run.
 namespace batchtext {
-inline constexpr char kNotANumber[] = "Please specify a shadow width number.";
-inline constexpr char kNoFolder[] = "Folder does not exist. Please select another folder.";
-inline constexpr char kNoFiles[] = "No files added.";
-inline constexpr char kDone[] = "Done.";
-inline constexpr char kIdleProgress[] = "Progress Bar";
-inline constexpr char kProcessing[] = "Processing: ";
+inline constexpr char kNotANumber[] =
+    QT_TRANSLATE_NOOP("BatchRunner", "Please specify a shadow width number.");
+inline constexpr char kNoFolder[] =
+    QT_TRANSLATE_NOOP("BatchRunner", "Folder does not exist. Please select another folder.");
+inline constexpr char kNoFiles[] = QT_TRANSLATE_NOOP("BatchRunner", "No files added.");
+inline constexpr char kDone[] = QT_TRANSLATE_NOOP("BatchRunner", "Done.");
+inline constexpr char kIdleProgress[] = QT_TRANSLATE_NOOP("BatchRunner", "Progress Bar");
+inline constexpr char kProcessing[] = QT_TRANSLATE_NOOP("BatchRunner", "Processing: ");
 // "Number should be between 1 and 100", from the width's range.
 QString outOfRange();
 }  // namespace batchtext

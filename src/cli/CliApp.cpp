@@ -21,6 +21,7 @@
 #include "util/PathHelpers.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
@@ -81,22 +82,26 @@ class ScanReports : public ReportSink, public ScanNotes {
         QString reason;
         switch (why) {
             case LeftOut::DeepPath:
-                reason = QStringLiteral(
+                reason = QCoreApplication::translate(
+                             "Cli",
                              "sub-folders left out: folders are entered only while their "
                              "path is shorter than %1 characters")
                              .arg(kMaxFolderPathLength);
                 break;
             case LeftOut::UnsafeName:
-                reason = QStringLiteral(
+                reason = QCoreApplication::translate(
+                    "Cli",
                     "folder left out: its name holds a control character, \"?\" "
                     "or bytes that are no UTF-8");
                 break;
             case LeftOut::SystemFolder:
-                reason = QStringLiteral("folder left out: it is a hidden system folder");
+                reason = QCoreApplication::translate(
+                    "Cli", "folder left out: it is a hidden system folder");
                 break;
             case LeftOut::Unreadable:
-                reason = QStringLiteral("folder left out: it cannot be read: ") +
-                         AppError(error).description() + QStringLiteral(" (error %1)").arg(error);
+                reason = QCoreApplication::translate(
+                             "Cli", "folder left out: it cannot be read: %1 (error %2)")
+                             .arg(AppError(error).description(), QString::number(error));
                 break;
         }
         m_console.line(QLatin1String(kCliPrefix) + terminalText(folder) + QStringLiteral(": ") +
@@ -113,59 +118,74 @@ class ScanReports : public ReportSink, public ScanNotes {
 // The options, their help texts and what was given.
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
+                            QCoreApplication::translate("Cli", "Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Show the version and exit.")};
-    QCommandLineOption width{QStringLiteral("width"),
-                             QStringLiteral("Shadow width, %1 to %2 (default: stored, else %3).")
-                                 .arg(setting::ShadowWidth.lowest)
-                                 .arg(setting::ShadowWidth.highest)
-                                 .arg(QLatin1String(setting::ShadowWidth.defaultText)),
-                             QStringLiteral("TEXT")};
-    QCommandLineOption format{
-        QStringLiteral("format"),
-        QStringLiteral("Output format: bmp or jpg (default: stored, else jpg)."),
-        QStringLiteral("bmp|jpg")};
-    QCommandLineOption output{QStringLiteral("output"),
-                              QStringLiteral("Output folder (default: stored, else the desktop)."),
-                              QStringLiteral("DIR")};
-    QCommandLineOption ext{
-        QStringLiteral("ext"),
-        QStringLiteral("Expand folders to files named *.EXT (default: every file)."),
-        QStringLiteral("EXT")};
+                               QCoreApplication::translate("Cli", "Show the version and exit.")};
+    QCommandLineOption width{
+        QStringLiteral("width"),
+        QCoreApplication::translate("Cli", "Shadow width, %1 to %2 (default: stored, else %3).")
+            .arg(setting::ShadowWidth.lowest)
+            .arg(setting::ShadowWidth.highest)
+            .arg(QLatin1String(setting::ShadowWidth.defaultText)),
+        QStringLiteral("TEXT")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QCoreApplication::translate(
+                                  "Cli", "Output format: bmp or jpg (default: stored, else jpg)."),
+                              QStringLiteral("bmp|jpg")};
+    QCommandLineOption output{
+        QStringLiteral("output"),
+        QCoreApplication::translate("Cli", "Output folder (default: stored, else the desktop)."),
+        QStringLiteral("DIR")};
+    QCommandLineOption ext{QStringLiteral("ext"),
+                           QCoreApplication::translate(
+                               "Cli", "Expand folders to files named *.EXT (default: every file)."),
+                           QStringLiteral("EXT")};
     QCommandLineOption filesFrom{
         QStringLiteral("files-from"),
-        QStringLiteral("Read more paths from FILE, one a line (-: standard input); they are "
-                       "listed after the PATHs, a folder as its tree."),
+        QCoreApplication::translate(
+            "Cli",
+            "Read more paths from FILE, one a line (-: standard input); they are "
+            "listed after the PATHs, a folder as its tree."),
         QStringLiteral("FILE")};
     QCommandLineOption null{
         {QStringLiteral("0"), QStringLiteral("null")},
-        QStringLiteral("With --files-from: paths end with a NUL byte, as find -print0 writes "
-                       "them.")};
+        QCoreApplication::translate(
+            "Cli",
+            "With --files-from: paths end with a NUL byte, as find -print0 writes "
+            "them.")};
     QCommandLineOption shard{
         QStringLiteral("shard"),
-        QStringLiteral("Process only rows K, K+N, K+2N, ... of the whole list (1 <= K <= N)."),
+        QCoreApplication::translate(
+            "Cli", "Process only rows K, K+N, K+2N, ... of the whole list (1 <= K <= N)."),
         QStringLiteral("K/N")};
     QCommandLineOption skipExisting{
         QStringLiteral("skip-existing"),
-        QStringLiteral("Leave out rows whose output file already exists.")};
+        QCoreApplication::translate("Cli", "Leave out rows whose output file already exists.")};
     QCommandLineOption keepFolders{
         QStringLiteral("keep-folders"),
-        QStringLiteral("Mirror each row's folder below the output folder, relative to the "
-                       "folder given (as a PATH or a --files-from entry) it was found in.")};
-    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
-                            QStringLiteral("Process N files side by side (default: one per core, "
-                                           "here %1).")
-                                .arg(defaultJobs()),
-                            QStringLiteral("N")};
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Print the files that would be processed and exit.")};
-    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
-                             QStringLiteral("No progress line and no summary; reports and check "
-                                            "messages still print.")};
+        QCoreApplication::translate(
+            "Cli",
+            "Mirror each row's folder below the output folder, relative to the "
+            "folder given (as a PATH or a --files-from entry) it was found in.")};
+    QCommandLineOption jobs{
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QCoreApplication::translate("Cli",
+                                    "Process N files side by side (default: one per core, "
+                                    "here %1).")
+            .arg(defaultJobs()),
+        QStringLiteral("N")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QCoreApplication::translate("Cli", "Print the files that would be processed and exit.")};
+    QCommandLineOption quiet{
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        QCoreApplication::translate("Cli",
+                                    "No progress line and no summary; reports and check "
+                                    "messages still print.")};
     QCommandLineOption verbose{
         QStringLiteral("verbose"),
-        QStringLiteral("A line per file, and the messages of the libraries beneath.")};
+        QCoreApplication::translate("Cli",
+                                    "A line per file, and the messages of the libraries beneath.")};
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({help, version, width, format, output, ext, filesFrom, null, shard,
@@ -176,14 +196,16 @@ struct Options {
 // Qt's help text names the program by the path it was started with.
 QString helpText(const QCommandLineParser& parser) {
     const QString text = parser.helpText();
-    return QStringLiteral("Usage: penumbrix-cli [options] PATH...") +
+    return QCoreApplication::translate("Cli", "Usage: penumbrix-cli [options] PATH...") +
            text.mid(text.indexOf(QLatin1Char('\n')));
 }
 
 // Bad arguments: the problem, then where to look.
 int usageError(std::FILE* err, const QString& problem) {
-    print(err, QLatin1String(kCliPrefix) + problem +
-                   QStringLiteral("\nTry 'penumbrix-cli --help' for more information.\n"));
+    print(err, QLatin1String(kCliPrefix) + problem + QLatin1Char('\n') +
+                   QCoreApplication::translate("Cli",
+                                               "Try 'penumbrix-cli --help' for more information.") +
+                   QLatin1Char('\n'));
     return cliexit::kUsage;
 }
 
@@ -210,13 +232,14 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
                                              const CliStreams& streams) {
     const SettingsStore& settings = *services.settings;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Adds a soft grey drop shadow to images, as the Penumbrix window does."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "Cli", "Adds a soft grey drop shadow to images, as the Penumbrix window does."));
     const Options o;
     o.addTo(parser);
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("Image files and folders to process."),
-                                 QStringLiteral("PATH..."));
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"),
+        QCoreApplication::translate("Cli", "Image files and folders to process."),
+        QStringLiteral("PATH..."));
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("penumbrix-cli"));
@@ -231,15 +254,18 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
         return cliexit::kOk;
     }
     if (parser.isSet(o.quiet) && parser.isSet(o.verbose))
-        return usageError(streams.err, QStringLiteral("--quiet and --verbose exclude each other"));
+        return usageError(streams.err, QCoreApplication::translate(
+                                           "Cli", "--quiet and --verbose exclude each other"));
     if (parser.isSet(o.null) && !parser.isSet(o.filesFrom))
-        return usageError(streams.err, QStringLiteral("--null needs --files-from"));
+        return usageError(streams.err,
+                          QCoreApplication::translate("Cli", "--null needs --files-from"));
     CliOptions options;
     if (parser.isSet(o.shard)) {
         const std::optional<ShardSpec> shard = parseShardSpec(parser.value(o.shard));
         if (!shard)
             return usageError(streams.err,
-                              QStringLiteral("--shard takes K/N, whole numbers with 1 <= K <= N"));
+                              QCoreApplication::translate(
+                                  "Cli", "--shard takes K/N, whole numbers with 1 <= K <= N"));
         options.shard = *shard;
     }
     options.jobs = defaultJobs();
@@ -247,19 +273,21 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
         bool whole = false;
         options.jobs = parser.value(o.jobs).toInt(&whole);
         if (!whole || options.jobs < 1 || options.jobs > 256)
-            return usageError(streams.err,
-                              QStringLiteral("--jobs takes a whole number from 1 to 256"));
+            return usageError(streams.err, QCoreApplication::translate(
+                                               "Cli", "--jobs takes a whole number from 1 to 256"));
     }
     options.format = &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
     if (parser.isSet(o.format)) {
         options.format = outputFormatNamed(parser.value(o.format));
         if (!options.format)
-            return usageError(streams.err, QStringLiteral("--format takes bmp or jpg"));
+            return usageError(streams.err,
+                              QCoreApplication::translate("Cli", "--format takes bmp or jpg"));
     }
     if (parser.positionalArguments().isEmpty() && !parser.isSet(o.filesFrom)) {
-        print(streams.err, helpText(parser).section(QLatin1Char('\n'), 0, 0) +
-                               QStringLiteral("\nTry 'penumbrix-cli --help' for more "
-                                              "information.\n"));
+        print(streams.err, helpText(parser).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +
+                               QCoreApplication::translate(
+                                   "Cli", "Try 'penumbrix-cli --help' for more information.") +
+                               QLatin1Char('\n'));
         return cliexit::kUsage;
     }
     options.paths = parser.positionalArguments();
@@ -324,17 +352,20 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
             console.line(fileReportLine(file, e));
             return std::nullopt;
         } catch (const PathListEntryTooLong& e) {
-            console.line(QLatin1String(kCliPrefix) + terminalText(file) +
-                         QStringLiteral(": %1 %2 is longer than a path can be (%3 bytes)")
-                             .arg(options.separator == '\n' ? QStringLiteral("line")
-                                                            : QStringLiteral("entry"))
+            console.line(QLatin1String(kCliPrefix) + terminalText(file) + QStringLiteral(": ") +
+                         (options.separator == '\n'
+                              ? QCoreApplication::translate(
+                                    "Cli", "line %1 is longer than a path can be (%2 bytes)")
+                              : QCoreApplication::translate(
+                                    "Cli", "entry %1 is longer than a path can be (%2 bytes)"))
                              .arg(e.entry)
                              .arg(PATH_MAX));
             return std::nullopt;
         } catch (const PathListEmptyRun& e) {
-            console.line(QLatin1String(kCliPrefix) + terminalText(file) +
-                         QStringLiteral(": %1 empty entries in a row from entry %2: this is no "
-                                        "list of paths")
+            console.line(QLatin1String(kCliPrefix) + terminalText(file) + QStringLiteral(": ") +
+                         QCoreApplication::translate("Cli",
+                                                     "%1 empty entries in a row from entry %2: "
+                                                     "this is no list of paths")
                              .arg(kMaxEmptyEntries)
                              .arg(e.entry));
             return std::nullopt;
@@ -372,9 +403,9 @@ std::optional<CliRows> buildRows(const CliOptions& options, const CliStreams& st
         }
         ++result.skipped;
         if (options.chatter == Chatter::Verbose)
-            console.line(QLatin1String(kCliPrefix) + terminalText(row) +
-                         QStringLiteral(": skipped, ") + terminalText(out) +
-                         QStringLiteral(" exists"));
+            console.line(
+                QLatin1String(kCliPrefix) + terminalText(row) + QStringLiteral(": ") +
+                QCoreApplication::translate("Cli", "skipped, %1 exists").arg(terminalText(out)));
     }
     return result;
 }
@@ -417,14 +448,15 @@ int runRows(const CliOptions& options, const CliRows& rows, const CliStreams& st
     run.setJobs(options.jobs);
     if (!run.run()) return cliexit::kUsage;
     if (run.interrupted()) {
-        console.line(QLatin1String(kCliPrefix) + QStringLiteral("stopped: %1 written, %2 not begun")
-                                                     .arg(run.written())
-                                                     .arg(run.notBegun()));
+        console.line(QLatin1String(kCliPrefix) +
+                     QCoreApplication::translate("Cli", "stopped: %1 written, %2 not begun")
+                         .arg(run.written())
+                         .arg(run.notBegun()));
         return cliexit::kInterrupted;
     }
     if (options.chatter != Chatter::Quiet)
         console.line(QLatin1String(kCliPrefix) +
-                     QStringLiteral("%1 written, %2 reported, %3 skipped in %4")
+                     QCoreApplication::translate("Cli", "%1 written, %2 reported, %3 skipped in %4")
                          .arg(run.written())
                          .arg(run.reportedFiles() + scan.count())
                          .arg(rows.skipped)

@@ -7,6 +7,7 @@
 #include "core/AppError.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -26,7 +27,8 @@ QString terminalText(const QString& path) {
     QString shown = displayPath(path);
     if (shown.size() > PATH_MAX)
         shown = shown.left(kShownEnds) +
-                QStringLiteral("[... %1 characters ...]").arg(shown.size() - 2 * kShownEnds) +
+                QCoreApplication::translate("Cli", "[... %1 characters ...]")
+                    .arg(shown.size() - 2 * kShownEnds) +
                 shown.right(kShownEnds);
     for (QChar& c : shown)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f ||
@@ -40,10 +42,10 @@ namespace {
 QString pathTrouble(const QString& path) {
     const QByteArray native = nativePath(path);
     if (native.isEmpty()) return {};
-    if (native.size() >= PATH_MAX) return QStringLiteral("name too long");
+    if (native.size() >= PATH_MAX) return QCoreApplication::translate("Cli", "name too long");
     for (const QByteArray& part : native.split('/'))
-        if (part.size() > NAME_MAX) return QStringLiteral("name too long");
-    return isExistingFolder(path) ? QStringLiteral("is a folder") : QString();
+        if (part.size() > NAME_MAX) return QCoreApplication::translate("Cli", "name too long");
+    return isExistingFolder(path) ? QCoreApplication::translate("Cli", "is a folder") : QString();
 }
 
 }  // namespace
@@ -52,8 +54,8 @@ QString reportLine(const QString& path, const AppError& error) {
     QString text = QLatin1String(kCliPrefix);
     if (!path.isEmpty()) text += terminalText(path) + QStringLiteral(": ");
     // A description is one sentence; a line break in one would still split the report.
-    return text + terminalText(error.description()) +
-           QStringLiteral(" (error %1)").arg(error.number());
+    return text + terminalText(error.description()) + QLatin1Char(' ') +
+           QCoreApplication::translate("Cli", "(error %1)").arg(error.number());
 }
 
 QString fileReportLine(const QString& path, const AppError& error) {

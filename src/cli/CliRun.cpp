@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 namespace penumbrix {
 
 namespace {
@@ -108,7 +110,8 @@ void CliRun::setBusy(bool busy) {
 
 void CliRun::done() {
     m_console.clearProgress();
-    const QByteArray text = QByteArray(batchtext::kDone) + '\n';
+    const QByteArray text =
+        QCoreApplication::translate("BatchRunner", batchtext::kDone).toUtf8() + '\n';
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), m_out);
     std::fflush(m_out);
 }
@@ -132,7 +135,8 @@ void CliRun::fileCompleted(const FileCompletion& file) {
         const QString count = QStringLiteral("%1/%2 ").arg(m_done).arg(m_rows.size());
         m_console.line(QLatin1String(kCliPrefix) + count + terminalText(file.path) +
                        (file.written ? QStringLiteral(" -> ") + terminalText(file.outputPath)
-                                     : QStringLiteral(": not written")));
+                                     : QStringLiteral(": ") +
+                                           QCoreApplication::translate("Cli", "not written")));
     }
     drawProgress(m_done == m_rows.size());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ProgressLine.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -46,8 +47,8 @@ QString progressFrame(const ProgressState& state, int columns) {
     const QString speed = QLocale::c().toString(rate, 'f', 1) + QStringLiteral(" MP/s");
     QString left = QStringLiteral("--:--");
     if (state.done > 0) left = clockText(state.seconds / state.done * (state.total - state.done));
-    const QString tail =
-        QLatin1Char(' ') + speed + QStringLiteral("  ") + left + QStringLiteral(" left");
+    const QString tail = QLatin1Char(' ') + speed + QStringLiteral("  ") +
+                         QCoreApplication::translate("Cli", "%1 left").arg(left);
 
     const int room = std::max(columns - 1, 0);
     // The bar takes what the other parts leave: count, two spaces and brackets, tail.

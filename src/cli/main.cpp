@@ -3,6 +3,7 @@
 #include "cli/CliApp.h"
 #include "cli/LibraryMessages.h"
 #include "platform/SystemServices.h"
+#include "platform/Translations.h"
 #include "util/NativePath.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments << penumbrix::pathFromNative(argv[i]);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("penumbrix-cli"));
+    penumbrix::installTranslations(penumbrix::programTranslationsFolder());
     penumbrix::installEngineSetup();
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::None);
     return penumbrix::runCli(arguments, system.services(), stdout, stderr,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/AppError.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 namespace penumbrix {
@@ -13,25 +15,26 @@ AppError::AppError(int number, QString description)
 QString AppError::catalogueText(int number) {
     switch (number) {
         case err::kInvalidCall:
-            return QStringLiteral("Invalid procedure call or argument");
+            return QCoreApplication::translate("AppError", "Invalid procedure call or argument");
         case err::kOverflow:
-            return QStringLiteral("Overflow");
+            return QCoreApplication::translate("AppError", "Overflow");
         case err::kOutOfMemory:
-            return QStringLiteral("Out of memory");
+            return QCoreApplication::translate("AppError", "Out of memory");
         case err::kTypeMismatch:
-            return QStringLiteral("Type mismatch");
+            return QCoreApplication::translate("AppError", "Type mismatch");
         case err::kFileNotFound:
-            return QStringLiteral("File not found");
+            return QCoreApplication::translate("AppError", "File not found");
         case err::kPermissionDenied:
-            return QStringLiteral("Permission denied");
+            return QCoreApplication::translate("AppError", "Permission denied");
         case err::kPathFileAccess:
-            return QStringLiteral("Path/File access error");
+            return QCoreApplication::translate("AppError", "Path/File access error");
         case err::kPathNotFound:
-            return QStringLiteral("Path not found");
+            return QCoreApplication::translate("AppError", "Path not found");
         case err::kInvalidPicture:
-            return QStringLiteral("Invalid picture");
+            return QCoreApplication::translate("AppError", "Invalid picture");
         default:
-            return QStringLiteral("Application-defined or object-defined error");
+            return QCoreApplication::translate("AppError",
+                                               "Application-defined or object-defined error");
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/ErrorReport.h"
 
+#include <QCoreApplication>
+
 namespace penumbrix {
 
 QString withLineFeeds(const QString& text) {
@@ -11,9 +13,11 @@ QString withLineFeeds(const QString& text) {
 }
 
 QString formatReport(const QString& description, const QString& location, int label) {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
-           QString::number(label) +
-           QStringLiteral("\r\rPlease email screenshot of this message to ") +
+    return description + QStringLiteral("\r\n") + location +
+           QCoreApplication::translate("ErrorReport", "at line ") + QString::number(label) +
+           QStringLiteral("\r\r") +
+           QCoreApplication::translate("ErrorReport",
+                                       "Please email screenshot of this message to ") +
            QLatin1String(kSupportEmail);
 }
 

@@ -23,7 +23,7 @@ class ReportSink {
 };
 
 inline constexpr char kSupportEmail[] = "support@penumbrix.example";
-inline constexpr char kReportTitle[] = "Application Error";
+inline constexpr char kReportTitle[] = QT_TRANSLATE_NOOP("ErrorReport", "Application Error");
 
 // Location texts of the guarded procedures.
 namespace loc {

@@ -9,6 +9,8 @@
 
 #include <initializer_list>
 
+#include <QCoreApplication>
+
 namespace penumbrix {
 
 namespace {
@@ -35,7 +37,7 @@ QString addFilesFilter() {
         QStringList patterns;
         for (const char* e : extensions) patterns << anyCasePattern(QString::fromLatin1(e));
         if (extensions.size() == 0) patterns << QStringLiteral("*");
-        return QString::fromLatin1(description) + QStringLiteral(" (") +
+        return QCoreApplication::translate("FileList", description) + QStringLiteral(" (") +
                patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     };
     return QStringList{
@@ -75,10 +77,12 @@ void addImageFilesCommand(FileListModel& list, Dialogs& dialogs, ReportSink& rep
     GuardedProcedure proc(QString::fromLatin1(loc::kAddFiles), reports);
     OpenFilesResult result;
     proc.step(100, [&] {
-        result = dialogs.openFiles(QString::fromLatin1(kAddFilesTitle), addFilesFilter());
+        result = dialogs.openFiles(QCoreApplication::translate("FileList", kAddFilesTitle),
+                                   addFilesFilter());
     });
     if (result.errorNumber == err::kDialogBufferTooSmall) {
-        dialogs.showMessage(QString::fromLatin1(kTooManyFiles), QString(), MessageIcon::None);
+        dialogs.showMessage(QCoreApplication::translate("FileList", kTooManyFiles), QString(),
+                            MessageIcon::None);
         return;
     }
     proc.step(102, [&] {

@@ -12,15 +12,18 @@ class Dialogs;
 class FileListModel;
 class ReportSink;
 
-inline constexpr char kAddFilesTitle[] = "Add File(s) - Hold Ctrl to select multiple files";
-inline constexpr char kAddFilesDescription[] =
-    "Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)";
-inline constexpr char kReadableFilesDescription[] =
+inline constexpr char kAddFilesTitle[] =
+    QT_TRANSLATE_NOOP("FileList", "Add File(s) - Hold Ctrl to select multiple files");
+inline constexpr char kAddFilesDescription[] = QT_TRANSLATE_NOOP(
+    "FileList", "Supported Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)");
+inline constexpr char kReadableFilesDescription[] = QT_TRANSLATE_NOOP(
+    "FileList",
     "All Readable Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.ico;*.cur;"
-    "*.tif;*.tiff;*.webp;*.wmf;*.emf)";
-inline constexpr char kAllFilesDescription[] = "All files (*)";
-inline constexpr char kTooManyFiles[] =
-    "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.";
+    "*.tif;*.tiff;*.webp;*.wmf;*.emf)");
+inline constexpr char kAllFilesDescription[] = QT_TRANSLATE_NOOP("FileList", "All files (*)");
+inline constexpr char kTooManyFiles[] = QT_TRANSLATE_NOOP(
+    "FileList",
+    "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 
 // The open dialog's filters in Qt's form, ";;" between entries: first the nine patterns of
 // kAddFilesDescription, then the usual extensions of every picture family the loader reads

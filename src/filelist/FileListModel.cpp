@@ -3,6 +3,8 @@
 
 #include "util/NativePath.h"
 
+#include <QCoreApplication>
+
 namespace penumbrix {
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -54,7 +56,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return QString::fromLatin1(kFileListHeader);
+        return QCoreApplication::translate("FileList", kFileListHeader);
     return {};
 }
 

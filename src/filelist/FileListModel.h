@@ -6,7 +6,7 @@
 
 namespace penumbrix {
 
-inline constexpr char kFileListHeader[] = "Image File(s)";
+inline constexpr char kFileListHeader[] = QT_TRANSLATE_NOOP("FileList", "Image File(s)");
 
 // The file list: one row per listed file, its only datum the path text. Rows are
 // addressed 1-based by the commands (row 1 is the top); duplicates are allowed.

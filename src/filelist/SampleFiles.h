@@ -13,9 +13,10 @@ class ReportSink;
 class SettingsStore;
 class Shell;
 
-inline constexpr char kSampleQuestion[] =
+inline constexpr char kSampleQuestion[] = QT_TRANSLATE_NOOP(
+    "FileList",
     "Would you like this software to open the folder where these sample files are stored (so "
-    "that you can view them before working with them)?";
+    "that you can view them before working with them)?");
 
 // <programFolder>/Samples
 QString sampleFolder(const QString& programFolder);

@@ -7,16 +7,19 @@
 #include "platform/Dialogs.h"
 #include "util/PathHelpers.h"
 
+#include <QCoreApplication>
+
 namespace penumbrix {
 
 void addAllFilesInFolder(FileListModel& list, FolderCommandContext& ctx) {
     GuardedProcedure guard(QString::fromLatin1(loc::kAddAll), ctx.reports);
-    const QString prompt = QString::fromLatin1(foldertext::kPickFolderPrompt);
+    const QString prompt = QCoreApplication::translate("Folders", foldertext::kPickFolderPrompt);
 
     QString extension;
     guard.step(100, [&] {
-        extension = ctx.dialogs.inputText(QString::fromLatin1(foldertext::kExtensionPrompt),
-                                          readSetting(ctx.settings, setting::Extension));
+        extension = ctx.dialogs.inputText(
+            QCoreApplication::translate("Folders", foldertext::kExtensionPrompt),
+            readSetting(ctx.settings, setting::Extension));
     });
     if (guard.test(102, [&] { return extension.isEmpty(); })) return;
     guard.step(104, [&] { writeSetting(ctx.settings, setting::Extension, extension); });
@@ -42,8 +45,9 @@ void chooseOutputFolder(FolderCommandContext& ctx,
 
     QString chosen;
     guard.step(100, [&] {
-        chosen = ctx.dialogs.pickFolder(QString::fromLatin1(foldertext::kPickFolderPrompt),
-                                        readSetting(ctx.settings, setting::LastFolderDot));
+        chosen = ctx.dialogs.pickFolder(
+            QCoreApplication::translate("Folders", foldertext::kPickFolderPrompt),
+            readSetting(ctx.settings, setting::LastFolderDot));
     });
     if (guard.test(102, [&] { return chosen.isEmpty(); })) return;
     const bool needsSeparator = guard.test(104, [&] {

@@ -15,10 +15,11 @@ class ReportSink;
 class SettingsStore;
 
 namespace foldertext {
-inline constexpr char kExtensionPrompt[] =
+inline constexpr char kExtensionPrompt[] = QT_TRANSLATE_NOOP(
+    "Folders",
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
-    "files, etc.)";
-inline constexpr char kPickFolderPrompt[] = "Please select folder:";
+    "files, etc.)");
+inline constexpr char kPickFolderPrompt[] = QT_TRANSLATE_NOOP("Folders", "Please select folder:");
 }  // namespace foldertext
 
 // What the two folder commands talk to. `setBusy` switches the window's hourglass pointer

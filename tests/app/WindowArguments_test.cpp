@@ -111,4 +111,47 @@ TEST(WindowArguments, ProgramAnswersWithoutADisplay) {
     }
 }
 
+// The help and the errors in the user's language, and as written under C and English.
+TEST(WindowArguments, ProgramSpeaksTheUsersLanguage) {
+    const struct {
+        const char* lcAll;
+        const char* lang;
+        const char* args;
+        const char* out;  // start of stdout
+        const char* err;  // stderr
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", "--help", "Aufruf: penumbrix [OPTION]... [--] [DATEI|ORDNER]...\n",
+         ""},
+        {nullptr, "de_DE.UTF-8", "--bogus", "",
+         "penumbrix: unbekannte Option '--bogus'\nMehr dazu mit 'penumbrix --help'.\n"},
+        {nullptr, "fr_FR.UTF-8", "-style", "",
+         "penumbrix: l'option « -style » demande une valeur\nEssayez « penumbrix --help » pour "
+         "plus d'informations.\n"},
+        {nullptr, "es_ES.UTF-8", "--help", "Uso: penumbrix [OPCIÓN]... [--] [ARCHIVO|CARPETA]...\n",
+         ""},
+        {"C", "de_DE.UTF-8", "--help", "Usage: penumbrix [OPTION]... [--] [FILE|FOLDER]...\n", ""},
+        {nullptr, "en_GB.UTF-8", "--bogus", "",
+         "penumbrix: unknown option '--bogus'\nTry 'penumbrix --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        if (c.lcAll) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.lcAll));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));  // ignored under C
+        if (!c.lcAll) env.remove(QStringLiteral("LANGUAGE"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PENUMBRIX_BIN_DIR "/penumbrix"), split(c.args));
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        const QByteArray out = program.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(c.out)) << out.left(200).toStdString();
+        EXPECT_EQ(program.readAllStandardError(), QByteArray(c.err));
+    }
+}
+
 }  // namespace

@@ -156,6 +156,66 @@ void makePhotos(const QString& root) {
     writeFile(root + QStringLiteral("/notes.png"), "not a picture");
 }
 
+// The command line in the user's language: its help (Qt's parser words too), a check message,
+// a report and the summary; under C, and for an English user, the texts as written.
+TEST(CliProgram, SpeaksTheUsersLanguage) {
+    Sandbox box;
+    writeFile(box.path(QStringLiteral("in/a.png")), pngOf(test::asymmetricImage(9, 7)));
+    writeFile(box.path(QStringLiteral("in/bad.png")), pngWithFlippedData());
+    ASSERT_TRUE(QDir().mkpath(box.path(QStringLiteral("out"))));
+    const auto inLanguage = [&](const char* lcAll, const char* lang) {
+        QProcessEnvironment env = box.env();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        if (lcAll) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lcAll));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        return env;
+    };
+    const QStringList run{QStringLiteral("--output"), box.path(QStringLiteral("out")),
+                          box.path(QStringLiteral("in/a.png")),
+                          box.path(QStringLiteral("in/bad.png"))};
+    const QStringList badWidth{QStringLiteral("--width"), QStringLiteral("x"),
+                               box.path(QStringLiteral("in/a.png"))};
+
+    const QProcessEnvironment german = inLanguage(nullptr, "de_DE.UTF-8");
+    Ran r = box.run(kProgram, {QStringLiteral("--help")}, &german);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Aufruf: penumbrix-cli [Optionen] PATH...\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Diese Hilfe zeigen und beenden.")));
+    r = box.run(kProgram, badWidth, &german);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QStringLiteral("Bitte geben Sie eine Zahl für die Schattenbreite an.\n"));
+    r = box.run(kProgram, run, &german);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QStringLiteral("Fertig.\n"));
+    ASSERT_EQ(r.errLines().size(), 2) << r.err.toStdString();
+    EXPECT_EQ(r.errLines()[0], QStringLiteral("penumbrix-cli: ") +
+                                   box.path(QStringLiteral("in/bad.png")) +
+                                   QStringLiteral(": Ungültiges Bild (Fehler 481)"));
+    EXPECT_TRUE(r.errLines()[1].startsWith(
+        QStringLiteral("penumbrix-cli: 1 geschrieben, 1 gemeldet, 0 übersprungen in ")))
+        << r.err.toStdString();
+
+    using Locale = std::pair<const char*, const char*>;  // LC_ALL (or unset), LANG
+    for (const auto& [lcAll, lang] :
+         {Locale{"C", "de_DE.UTF-8"}, Locale{nullptr, "C"}, Locale{nullptr, "en_US.UTF-8"}}) {
+        SCOPED_TRACE(std::string(lcAll ? lcAll : "") + " " + lang);
+        const QProcessEnvironment english = inLanguage(lcAll, lang);
+        r = box.run(kProgram, badWidth, &english);
+        EXPECT_EQ(r.err, QStringLiteral("Please specify a shadow width number.\n"));
+        r = box.run(kProgram, run, &english);
+        EXPECT_EQ(r.out, QStringLiteral("Done.\n"));
+        ASSERT_EQ(r.errLines().size(), 2) << r.err.toStdString();
+        EXPECT_TRUE(r.errLines()[0].endsWith(QStringLiteral(": Invalid picture (error 481)")));
+        EXPECT_TRUE(r.errLines()[1].startsWith(
+            QStringLiteral("penumbrix-cli: 1 written, 1 reported, 0 skipped in ")));
+        r = box.run(kProgram, {QStringLiteral("--help")}, &english);
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: penumbrix-cli [options] PATH...\n")));
+        EXPECT_TRUE(r.out.contains(QStringLiteral("\nOptions:\n")));
+    }
+}
+
 TEST(CliProgram, ShardsUnderGnuParallelAddUpToTheOneMachineRun) {
     const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
     ASSERT_FALSE(parallel.isEmpty()) << "GNU parallel is missing (scripts/setup.sh installs it)";

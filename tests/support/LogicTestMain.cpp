@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
     // Never touch the real user's store.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // The texts as written, whatever language the developer's shell asks for; the tests of
+    // the translations set the language themselves. Programs the tests start inherit it.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     QCoreApplication app(argc, argv);
     penumbrix::test::setUpProcess();
     ::testing::InitGoogleTest(&argc, argv);
