@@ -3,11 +3,13 @@
 #include "app/StartUp.h"
 #include "app/WindowArguments.h"
 #include "batch/EngineSetup.h"
+#include "platform/DBusDesktopSignals.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
 #include "util/NativePath.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QScreen>
 #include <QStyle>
 
@@ -58,11 +60,16 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("penumbrix"));
     penumbrix::installEngineSetup();
 
-    // The services are chosen here, once: the real ones, and Qt dialogs owned by the window.
+    // The services are chosen here, once: the real ones, Qt dialogs owned by the window, and
+    // the desktop's task bar and notifications over the session bus (silent without one).
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);
     penumbrix::QtDialogs dialogs;
+    penumbrix::DBusDesktopSignals desktopSignals(
+        QDBusConnection::sessionBus(), QApplication::applicationName(),
+        QGuiApplication::desktopFileName(), QStringLiteral("penumbrix"));
     penumbrix::Services services = system.services();
     services.dialogs = &dialogs;
+    services.desktopSignals = &desktopSignals;
     penumbrix::MainWindow window(services);
     dialogs.setOwner(&window, [&window] { return window.appTitle(); });
     penumbrix::formLoad(window);
