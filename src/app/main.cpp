@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/WindowArguments.h"
+#include "app/WindowPlacement.h"
 #include "batch/EngineSetup.h"
 #include "platform/DBusDesktopSignals.h"
 #include "platform/QtDialogs.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QScreen>
-#include <QStyle>
 
 #include <cstdio>
 #include <vector>
@@ -78,8 +78,14 @@ int main(int argc, char** argv) {
     // added as a drop would add them.
     if (!args.paths.isEmpty()) window.addDroppedPaths(args.paths);
 
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                           window.screen()->availableGeometry()));
+    // Centred where it fits; on a small or scaled screen its title bar stays reachable. move()
+    // places the frame, whatever height the window manager gives its title bar.
+    const penumbrix::WindowPlacement placement =
+        penumbrix::placeWindow(window.screen()->availableGeometry(), window.size());
+    if (placement.centred)
+        window.setGeometry(placement.clientGeometry);
+    else
+        window.move(placement.frameTopLeft);
     window.show();
     return QApplication::exec();
 }
