@@ -133,6 +133,9 @@ class DBusDesktopSignalsTest : public ::testing::Test {
             QString(), QString::fromLatin1(DBusDesktopSignals::kLauncherPath),
             QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"), &desktop,
             SLOT(launcherUpdate(QString, QVariantMap))));
+        // A round trip on the same connection: the bus has the match rule before anything is
+        // sent from the other one.
+        desktopBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
     }
     DBusDesktopSignals signalsOn(const QDBusConnection& bus) {
         return DBusDesktopSignals(bus, QStringLiteral("Penumbrix"), QStringLiteral("penumbrix"),
