@@ -13,7 +13,7 @@ packages=(
     libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev libx11-dev zlib1g-dev
     libtiff-dev libwebp-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-liberation xvfb xauth clang-format parallel
+    fonts-liberation xvfb xauth clang-format parallel dbus-daemon
     appstream desktop-file-utils lintian bash-completion
 )
 

@@ -274,20 +274,31 @@ void MainWindow::checkFailed(const QString& message) {
 
 void MainWindow::setBusy(bool busy) {
     setPointerMode(busy ? PointerMode::Busy : PointerMode::Default);
+    m_announcer.setBusy(busy);
 }
 
 void MainWindow::setProgressValue(double percent) {
     m_progress->setValue(static_cast<int>(std::nearbyint(percent)));
+    m_announcer.progress(percent);
 }
 
 void MainWindow::setProgressText(const QString& text) { m_progress->setText(text); }
 
 void MainWindow::done() {
+    // Before the box, which makes itself the active window.
+    m_announcer.ended(isActiveWindow());
     m_services.dialogs->showMessage(QCoreApplication::translate("BatchRunner", batchtext::kDone),
                                     QString(), MessageIcon::None);
 }
 
-void MainWindow::report(const BatchReport& report) { showReport(reportText(report)); }
+void MainWindow::report(const BatchReport& report) {
+    m_announcer.report(report.row);
+    showReport(reportText(report));
+}
+
+void MainWindow::fileCompleted(const FileCompletion& file) {
+    m_announcer.fileCompleted(file.written);
+}
 
 void MainWindow::showReport(const QString& text) {
     m_services.dialogs->showMessage(text, QCoreApplication::translate("ErrorReport", kReportTitle),

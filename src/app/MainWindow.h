@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandGate.h"
+#include "app/RunAnnouncer.h"
 #include "batch/BatchRunner.h"
 #include "core/ErrorReport.h"
 #include "platform/Services.h"
@@ -110,10 +111,12 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     void setProgressText(const QString& text) override;
     void done() override;
     void report(const BatchReport& report) override;
+    void fileCompleted(const FileCompletion& file) override;
     // ReportSink
     void showReport(const QString& text) override;
 
     Services m_services;
+    RunAnnouncer m_announcer{*m_services.desktopSignals};  // the task bar and notifications
     bool m_optionWasSelectedAtPress = false;
     QString m_appTitle;
     PointerMode m_pointerMode = PointerMode::Default;

@@ -2,15 +2,17 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/WindowArguments.h"
+#include "app/WindowPlacement.h"
 #include "batch/EngineSetup.h"
+#include "platform/DBusDesktopSignals.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemServices.h"
 #include "platform/Translations.h"
 #include "util/NativePath.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QScreen>
-#include <QStyle>
 
 #include <cstdio>
 #include <optional>
@@ -73,11 +75,16 @@ int main(int argc, char** argv) {
     penumbrix::installTranslations(penumbrix::programTranslationsFolder());
     penumbrix::installEngineSetup();
 
-    // The services are chosen here, once: the real ones, and Qt dialogs owned by the window.
+    // The services are chosen here, once: the real ones, Qt dialogs owned by the window, and
+    // the desktop's task bar and notifications over the session bus (silent without one).
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);
     penumbrix::QtDialogs dialogs;
+    penumbrix::DBusDesktopSignals desktopSignals(
+        QDBusConnection::sessionBus(), QApplication::applicationName(),
+        QGuiApplication::desktopFileName(), QStringLiteral("penumbrix"));
     penumbrix::Services services = system.services();
     services.dialogs = &dialogs;
+    services.desktopSignals = &desktopSignals;
     penumbrix::MainWindow window(services);
     dialogs.setOwner(&window, [&window] { return window.appTitle(); });
     penumbrix::formLoad(window);
@@ -86,8 +93,14 @@ int main(int argc, char** argv) {
     // added as a drop would add them.
     if (!args.paths.isEmpty()) window.addDroppedPaths(args.paths);
 
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                           window.screen()->availableGeometry()));
+    // Centred where it fits; on a small or scaled screen its title bar stays reachable. move()
+    // places the frame, whatever height the window manager gives its title bar.
+    const penumbrix::WindowPlacement placement =
+        penumbrix::placeWindow(window.screen()->availableGeometry(), window.size());
+    if (placement.centred)
+        window.setGeometry(placement.clientGeometry);
+    else
+        window.move(placement.frameTopLeft);
     window.show();
     return QApplication::exec();
 }

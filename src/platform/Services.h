@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/DesktopSignals.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,6 +28,8 @@ struct Services {
     RandomSource* random = nullptr;
     const DesktopLocator* desktop = nullptr;
     const FileAttributeSource* files = nullptr;
+    // The task bar and the notifications; hears nothing unless a program gives it a desktop.
+    DesktopSignals* desktopSignals = &nullDesktopSignals();
     // The folder the program reads its own files from (Samples, HAND-M.CUR, drag.ico, x/o.cjs):
     // beside the executable in a build tree, share/penumbrix in an installed one.
     QString programFolder;

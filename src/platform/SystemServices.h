@@ -9,8 +9,8 @@ namespace penumbrix {
 
 // The real services, owned here: the user's settings store, the desktop's handlers, a random
 // source seeded from the time of day, the XDG desktop folder, the file system, the data folder
-// of the running program (programFoldersFor), and std::exit. No dialogs: the window adds its own Qt
-// dialogs.
+// of the running program (programFoldersFor), and std::exit. No dialogs and a desktop that
+// hears nothing: the window adds its own Qt dialogs and D-Bus desktop signals.
 class SystemServices {
   public:
     // With an event loop (the window) the pump runs Qt's pending events; without one (the

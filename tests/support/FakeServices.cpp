@@ -14,6 +14,7 @@ Services FakeServices::services() {
     s.random = &random;
     s.desktop = &desktop;
     s.files = &files;
+    s.desktopSignals = &desktopSignals;
     s.programFolder = programDir.path();
     s.terminate = [this] { terminate(); };
     return s;

@@ -21,8 +21,9 @@ struct FixedDesktop : DesktopLocator {
 
 // A complete services bundle of fakes: scripted dialogs, a counting pump, an in-memory store,
 // a recording shell, a fixed random draw (never the home page), a fixed desktop folder, the
-// file system with answers that can be replaced, an empty program folder of its own, and a
-// termination that is only counted. Point `settings` elsewhere to use another store.
+// file system with answers that can be replaced, a desktop that records its task-bar progress
+// and notifications, an empty program folder of its own, and a termination that is only
+// counted. Point `settings` elsewhere to use another store.
 struct FakeServices {
     FakeServices();
 
@@ -34,6 +35,7 @@ struct FakeServices {
     FixedRandom random{0.5};
     FixedDesktop desktop;
     FakeFileAttributes files;
+    RecordingDesktopSignals desktopSignals;
     QTemporaryDir programDir;
     int terminations = 0;
     // What ending the program does; by default it is only counted in `terminations`.
