@@ -239,6 +239,17 @@
     </message>
 </context>
 <context>
+    <name>DesktopSignals</name>
+    <message>
+        <source>Penumbrix: run finished</source>
+        <translation>Penumbrix: Durchlauf beendet</translation>
+    </message>
+    <message>
+        <source>%1 written, %2 reported</source>
+        <translation>%1 geschrieben, %2 gemeldet</translation>
+    </message>
+</context>
+<context>
     <name>ErrorReport</name>
     <message>
         <source>at line </source>
