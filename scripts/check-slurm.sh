@@ -52,6 +52,7 @@ tasks=$(sed -n 's/^#SBATCH --array=1-\([0-9]*\)$/\1/p' <<<"$job")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/penumbrix-slurm.XXXXXX")
 pids=()
+waiting=
 stop() {
     local status=$?
     set +e
@@ -63,6 +64,10 @@ stop() {
             sleep 1
         done
     fi
+    if [ -n "$waiting" ]; then
+        kill "$waiting" 2>/dev/null
+        wait "$waiting" 2>/dev/null
+    fi
     # Newest first: slurmd, slurmctld, then munged, whom both need until they are gone.
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null
@@ -73,7 +78,8 @@ stop() {
         kill -KILL "${pids[i]}" 2>/dev/null
         wait "${pids[i]}" 2>/dev/null
     done
-    if [ "$status" -ne 0 ]; then
+    # An interrupt is no failure of the cluster; its logs would only be noise.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
         for log in "$work"/log/*; do
             [ -s "$log" ] || continue
             echo "--- last lines of $(basename "$log")" >&2
@@ -99,9 +105,11 @@ mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log" "$work/shared"
 chmod 700 "$work/munge"
 mungekey --create --keyfile="$work/munge/munge.key"
 socket=$work/munge/socket
-# munged wants every folder above its socket open to all; --force lets the socket stay in
-# the private one.
-munged --foreground --force --socket="$socket" --key-file="$work/munge/munge.key" \
+# The daemons run in sessions of their own, so a Control-C reaches only this script, which
+# then cancels the jobs before it stops them. A background job of a script leads no process
+# group, so setsid needs no fork and $! is the daemon. munged wants every folder above its
+# socket open to all; --force lets the socket stay in the private one.
+setsid munged --foreground --force --socket="$socket" --key-file="$work/munge/munge.key" \
     --log-file="$work/log/munged.log" --pid-file="$work/munge/munged.pid" \
     --seed-file="$work/munge/seed" >>"$work/log/munged.out" 2>&1 &
 pids+=($!)
@@ -142,9 +150,9 @@ PartitionName=debug Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 CONF
 # Every Slurm command below, and the jobs, use this cluster and no other.
 export SLURM_CONF=$work/slurm.conf
-slurmctld -D >>"$work/log/slurmctld.out" 2>&1 &
+setsid slurmctld -D >>"$work/log/slurmctld.out" 2>&1 &
 pids+=($!)
-slurmd -D -N localhost >>"$work/log/slurmd.out" 2>&1 &
+setsid slurmd -D -N localhost >>"$work/log/slurmd.out" 2>&1 &
 pids+=($!)
 state=
 for _ in $(seq 60); do
@@ -171,7 +179,11 @@ mkdir "$shared/whole"
 
 step "sbatch --wait shadows.sh: README's job array of $tasks tasks"
 printf '%s\n' "$job" >"$shared/shadows.sh"
-(cd "$shared" && timeout 600 sbatch --wait shadows.sh) || fail "the job array failed (status $?)"
+# In the background, so a signal to this script is handled at once and not after the job.
+(cd "$shared" && exec timeout 600 sbatch --wait shadows.sh) &
+waiting=$!
+wait "$waiting" || fail "the job array failed (sbatch --wait ended with status $?)"
+waiting=
 ran=$(find "$shared" -maxdepth 1 -name 'slurm-*_*.out' | wc -l)
 [ "$ran" -eq "$tasks" ] || fail "$tasks array tasks were asked for, $ran ran"
 # Each task's log, a line each: what penumbrix-cli said there.
