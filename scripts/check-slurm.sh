@@ -148,6 +148,9 @@ ReturnToService=2
 NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=debug Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 CONF
+# slurmd loads a cgroup plugin even when nothing uses cgroups, and its autodetection fails
+# where no cgroup file system is mounted (a chroot); the v1 plugin loads without one.
+echo "CgroupPlugin=cgroup/v1" >"$work/cgroup.conf"
 # Every Slurm command below, and the jobs, use this cluster and no other.
 export SLURM_CONF=$work/slurm.conf
 setsid slurmctld -D >>"$work/log/slurmctld.out" 2>&1 &
@@ -158,6 +161,9 @@ state=
 for _ in $(seq 60); do
     state=$(sinfo -h -N -n localhost -o %T 2>/dev/null || true)
     [ "$state" = idle ] && break
+    for pid in "${pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null || fail "a daemon ended while the node came up"
+    done
     sleep 1
 done
 [ "$state" = idle ] || fail "the node is '${state:-unknown}' after 60 seconds, not idle"
