@@ -4,8 +4,9 @@
 # folder, submits README's job array with sbatch --wait, and compares the union of the
 # shards' outputs with a one-machine run of the same list, byte for byte. The daemons are
 # stopped and the folder removed at the end, also on failure; nothing else on the machine
-# changes but the packages it installs when they are missing (slurm-wlm, munge).
-# penumbrix-cli comes from build/ (or $PENUMBRIX_BUILD_DIR), built first when out of date.
+# changes but the packages it installs when they are missing (slurm-wlm, munge) and the
+# build: penumbrix-cli comes from build/ (or $PENUMBRIX_BUILD_DIR), built first when out of
+# date.
 # Usage, as root: scripts/check-slurm.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,6 +57,8 @@ waiting=
 stop() {
     local status=$?
     set +e
+    # A second Control-C must not cut the clean-up short and leave daemons behind.
+    trap '' INT TERM HUP
     if [ -n "${SLURM_CONF:-}" ] && [ ${#pids[@]} -ge 2 ]; then
         # A job still running (a failure or an interrupt) ends before its node does.
         scancel --quiet --user=root 2>/dev/null
