@@ -5,6 +5,8 @@
 #include "cli/ProgressLine.h"
 #include "platform/EventPump.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -18,11 +20,15 @@ namespace {
 // Redrawing for every file of a run of small pictures would cost more than the pictures.
 constexpr qint64 kRedrawMs = 100;
 
-// The run an interrupt stops, and how many interrupts came.
+// The run an interrupt stops, how many interrupts came, and the process they count for.
 std::atomic<BatchRunner*> g_interruptible{nullptr};
 std::atomic<int> g_interrupts{0};
+std::atomic<pid_t> g_interruptedProcess{0};
 
 extern "C" void onInterrupt(int) {
+    // Qt starts a metafile helper as a child sharing this memory until it runs the helper; an
+    // interrupt to the process group that reaches it there must not count a second time.
+    if (::getpid() != g_interruptedProcess.load()) return;
     g_interrupts.fetch_add(1);
     if (BatchRunner* runner = g_interruptible.load()) runner->requestStop();
 }
@@ -32,6 +38,7 @@ class InterruptStops {
   public:
     explicit InterruptStops(BatchRunner& runner) {
         g_interrupts.store(0);
+        g_interruptedProcess.store(::getpid());
         g_interruptible.store(&runner);
         struct sigaction action {};
         action.sa_handler = onInterrupt;
