@@ -2,7 +2,7 @@
 # Validates an installed Dolphin service menu (the file is its argument) with
 # desktop-file-validate. A service menu is KDE's extension of the desktop entry: Type=Service
 # with the picture types (MimeType) and its actions (Actions) on the entry, two keys the
-# specification gives to applications alone. Those two errors are expected; anything else
+# desktop entry standard gives to applications alone. Those two errors are expected; anything else
 # the validator says fails.
 set -euo pipefail
 file=$1
