@@ -11,17 +11,23 @@ namespace penumbrix {
 Canvas::Canvas(Canvas&& other) noexcept
     : m_memory(std::move(other.m_memory)),
       m_scratch(std::move(other.m_scratch)),
+      m_alpha(std::move(other.m_alpha)),
       m_size(std::exchange(other.m_size, QSize())),
       m_imageSize(std::exchange(other.m_imageSize, QSize())),
-      m_stride(std::exchange(other.m_stride, 0)) {}
+      m_stride(std::exchange(other.m_stride, 0)),
+      m_keepsAlpha(std::exchange(other.m_keepsAlpha, false)),
+      m_hasAlpha(std::exchange(other.m_hasAlpha, false)) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
     if (this != &other) {
         m_memory = std::move(other.m_memory);
         m_scratch = std::move(other.m_scratch);
+        m_alpha = std::move(other.m_alpha);
         m_size = std::exchange(other.m_size, QSize());
         m_imageSize = std::exchange(other.m_imageSize, QSize());
         m_stride = std::exchange(other.m_stride, 0);
+        m_keepsAlpha = std::exchange(other.m_keepsAlpha, false);
+        m_hasAlpha = std::exchange(other.m_hasAlpha, false);
     }
     return *this;
 }
@@ -31,6 +37,7 @@ void Canvas::reset(QSize image, int margin) {
     const qint64 w = static_cast<qint64>(image.width()) + margin;
     const qint64 h = static_cast<qint64>(image.height()) + margin;
     if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) throw AppError(err::kOutOfMemory);
+    m_hasAlpha = false;
     const qint64 stride = (w * 3 + 3) & ~qint64(3);
     reserve(static_cast<std::size_t>(stride * h));
     m_size = QSize(static_cast<int>(w), static_cast<int>(h));
@@ -46,6 +53,15 @@ void Canvas::reserve(std::size_t bytes) {
         m_stride = 0;
         throw;
     }
+}
+
+uchar* Canvas::addAlpha(uchar initial) {
+    const auto bytes = static_cast<std::size_t>(m_imageSize.width()) *
+                       static_cast<std::size_t>(m_imageSize.height());
+    uchar* plane = m_alpha.reserve(bytes);
+    std::memset(plane, initial, bytes);
+    m_hasAlpha = true;
+    return plane;
 }
 
 void Canvas::whitenBorder() {

@@ -55,6 +55,22 @@ class Canvas {
     // Bytes of memory held, which reset keeps while pictures fit.
     std::size_t capacity() const { return m_memory.capacity(); }
 
+    // Transparency kept for an output that can hold it. While keepsAlpha() is set, a decoder
+    // of a picture with transparency calls addAlpha() and writes straight (not premultiplied)
+    // colour to the surface and each pixel's alpha to the plane; otherwise it flattens onto
+    // white as always. The shadow is painted the same way in either case: a writer of
+    // transparency reads the border's grey as the shadow's alpha (alphaOfShadow).
+    void setKeepsAlpha(bool keep) { m_keepsAlpha = keep; }
+    bool keepsAlpha() const { return m_keepsAlpha; }
+    // Makes the alpha plane, one byte a pixel over the picture only (imageSize()), rows
+    // alphaStride() bytes apart, every byte `initial`; reset() drops it. Throws AppError 7
+    // when the memory cannot be had.
+    uchar* addAlpha(uchar initial = 255);
+    // The plane, or null when the picture is opaque (or its transparency was flattened).
+    uchar* alpha() { return m_hasAlpha ? m_alpha.data() : nullptr; }
+    const uchar* alpha() const { return m_hasAlpha ? m_alpha.data() : nullptr; }
+    qsizetype alphaStride() const { return m_imageSize.width(); }
+
     // A second block kept beside the surface for a decoder that needs the picture in another
     // layout first (a turned photo, say); its contents belong to whoever reserves it last.
     KeptMemory& scratch() { return m_scratch; }
@@ -62,9 +78,18 @@ class Canvas {
   private:
     KeptMemory m_memory;
     KeptMemory m_scratch;
+    KeptMemory m_alpha;
     QSize m_size;
     QSize m_imageSize;
     qsizetype m_stride = 0;
+    bool m_keepsAlpha = false;
+    bool m_hasAlpha = false;
 };
+
+// The alpha of a shadow pixel painted `grey` on white: composited over white it gives that
+// grey back, so a see-through output holds the same picture as an opaque one.
+inline uchar alphaOfShadow(uchar grey) {
+    return static_cast<uchar>(255 - grey);
+}
 
 }  // namespace penumbrix

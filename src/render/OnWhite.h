@@ -21,4 +21,11 @@ inline uchar premultipliedOnWhite(int c, int a) {
     return static_cast<uchar>(std::min(255, c + 255 - a));
 }
 
+// The straight channel of `c` premultiplied by `a`, rounded; a fully transparent pixel has
+// no colour to recover and becomes black.
+inline uchar unpremultiplied(int c, int a) {
+    if (a == 0) return 0;
+    return static_cast<uchar>(std::min(255, (c * 255 + a / 2) / a));
+}
+
 }  // namespace penumbrix

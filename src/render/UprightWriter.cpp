@@ -11,6 +11,8 @@ namespace penumbrix {
 UprightWriter::UprightWriter(Canvas& canvas, QSize stored, int orientation)
     : m_bits(canvas.bits()),
       m_stride(canvas.stride()),
+      m_alpha(canvas.alpha()),
+      m_alphaStride(canvas.alphaStride()),
       m_w(stored.width()),
       m_h(stored.height()),
       m_orientation(orientation >= 1 && orientation <= 8 ? orientation : 1) {
@@ -32,12 +34,19 @@ UprightWriter::UprightWriter(Canvas& canvas, QSize stored, int orientation)
             m_step = -m_stride;
             break;
     }
+    m_alphaStep = m_step == 3 ? 1 : m_step == -3 ? -1 : m_step > 0 ? m_alphaStride : -m_alphaStride;
 }
 
 uchar* UprightWriter::at(int x, int y) const {
     int ux = 0, uy = 0;
     UprightMap{m_w, m_h, m_orientation}(x, y, ux, uy);
     return m_bits + static_cast<qsizetype>(uy) * m_stride + static_cast<qsizetype>(ux) * 3;
+}
+
+uchar* UprightWriter::alphaAt(int x, int y) const {
+    int ux = 0, uy = 0;
+    UprightMap{m_w, m_h, m_orientation}(x, y, ux, uy);
+    return m_alpha + static_cast<qsizetype>(uy) * m_alphaStride + ux;
 }
 
 void UprightWriter::rgb(int y, int x0, int step, const uchar* px, int n) {
@@ -103,6 +112,17 @@ void UprightWriter::wholeRgb(const uchar* stored, qsizetype storedStride) {
 void UprightWriter::rgba(int y, int x0, int step, const uchar* px, int n) {
     uchar* out = at(x0, y);
     const qsizetype advance = m_step * step;
+    if (m_alpha) {
+        uchar* alpha = alphaAt(x0, y);
+        const qsizetype alphaAdvance = m_alphaStep * step;
+        for (int i = 0; i < n; ++i, px += 4, out += advance, alpha += alphaAdvance) {
+            out[0] = px[0];
+            out[1] = px[1];
+            out[2] = px[2];
+            *alpha = px[3];
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i, px += 4, out += advance) {
         const int a = px[3];
         if (a == 255) {
@@ -119,6 +139,18 @@ void UprightWriter::rgba(int y, int x0, int step, const uchar* px, int n) {
 
 void UprightWriter::abgrPremultiplied(int y, int x0, const std::uint32_t* px, int n) {
     uchar* out = at(x0, y);
+    if (m_alpha) {
+        uchar* alpha = alphaAt(x0, y);
+        for (int i = 0; i < n; ++i, out += m_step, alpha += m_alphaStep) {
+            const std::uint32_t p = px[i];
+            const int a = static_cast<int>(p >> 24);
+            out[0] = unpremultiplied(static_cast<int>(p & 0xFF), a);
+            out[1] = unpremultiplied(static_cast<int>((p >> 8) & 0xFF), a);
+            out[2] = unpremultiplied(static_cast<int>((p >> 16) & 0xFF), a);
+            *alpha = static_cast<uchar>(a);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i, out += m_step) {
         const std::uint32_t p = px[i];
         const int a = static_cast<int>(p >> 24);

@@ -60,8 +60,8 @@ struct UprightMap {
 
 // Writes the pixels of a stored w x h picture, a run of a row at a time in any order, into the
 // top-left of a canvas turned upright for an EXIF orientation (the canvas is already reset to
-// the upright size). Transparency is flattened onto white (onWhite). Runs must lie inside the
-// picture.
+// the upright size). Transparency is flattened onto white (onWhite), or kept in the canvas's
+// alpha plane when it has one (made before the writer). Runs must lie inside the picture.
 class UprightWriter {
   public:
     UprightWriter(Canvas& canvas, QSize stored, int orientation);
@@ -77,6 +77,9 @@ class UprightWriter {
     // Where stored pixel (x, y) lands, and how far the next pixel of its row is.
     uchar* at(int x, int y) const;
     qsizetype step() const { return m_step; }
+    // The same in the alpha plane; only when the canvas has one.
+    uchar* alphaAt(int x, int y) const;
+    qsizetype alphaStep() const { return m_alphaStep; }
 
     // Writes a whole stored picture held as rows of RGB triples `storedStride` bytes apart. A
     // turned picture goes a square tile at a time, so that the rows read and the rows written
@@ -89,8 +92,11 @@ class UprightWriter {
   private:
     uchar* m_bits;
     qsizetype m_stride;
+    uchar* m_alpha;
+    qsizetype m_alphaStride;
     int m_w, m_h, m_orientation;
     qsizetype m_step;
+    qsizetype m_alphaStep;
 };
 
 }  // namespace penumbrix
