@@ -3,6 +3,7 @@
 
 #include "core/AppError.h"
 #include "core/SettingsSchema.h"
+#include "core/SettingsStore.h"
 #include "util/PathHelpers.h"
 
 #include <QLocale>
@@ -21,6 +22,18 @@ BatchConfig snapshotConfig(const BatchInputs& inputs, int row) {
     config.outputFolder = inputs.outputFolderText();
     config.rowPath = inputs.rowText(row);
     return config;
+}
+
+const OutputFormat& storedOutputFormat(const SettingsStore& settings) {
+    const QString name = readSetting(settings, setting::SaveFormat);
+    if (const OutputFormat* format = name.isEmpty() ? nullptr : outputFormatNamed(name))
+        return *format;
+    // A stored option that is no Boolean keeps the design-time choice, as the window does.
+    try {
+        return outputFormatFor(settingToBool(readSetting(settings, setting::Option1)));
+    } catch (const AppError&) {
+        return kJpegOutput;
+    }
 }
 
 std::optional<double> parseWidthText(const QString& text) {

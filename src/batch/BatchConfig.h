@@ -9,6 +9,8 @@
 
 namespace penumbrix {
 
+class SettingsStore;
+
 // The choices one file of a run is made with, taken at the moment that file is dispatched.
 struct BatchConfig {
     QString widthText;
@@ -48,6 +50,10 @@ bool widthInRange(double width);
 // The depth for a width text: the number rounded to the nearest integer, ties to even.
 // Throws AppError 13 when the text is no number, 6 when it does not fit 32 bits.
 int depthFromWidthText(const QString& text);
+
+// The output format the stored choices name: "Save Format" when it names one, else BMP when
+// "Save As BMP" is stored selected, else JPEG (also when that option is no Boolean).
+const OutputFormat& storedOutputFormat(const SettingsStore& settings);
 
 // "<folder>[/]<base>-shadowed.<extension>" for a row's path, as the run names its outputs.
 QString outputPathFor(const QString& rowPath, const QString& outputFolder,

@@ -9,7 +9,10 @@ namespace {
 constexpr struct {
     const OutputFormat* format;
     int label;
-} kWriteLabels[] = {{&kBmpOutput, label::WriteBmp}, {&kJpegOutput, label::WriteJpeg}};
+} kWriteLabels[] = {{&kBmpOutput, label::WriteBmp},
+                    {&kJpegOutput, label::WriteJpeg},
+                    {&kPngOutput, label::WritePng},
+                    {&kWebpOutput, label::WriteWebp}};
 }  // namespace
 
 int writeFailureLabel(const OutputFormat& format) {

@@ -23,6 +23,7 @@ PreparedFile prepareFile(const FileJob& job, Workspace& workspace) {
     PreparedFile prepared;
     const int e = effectiveShadowDepth(job.depth);
     ImageLoader& loader = workspace.loader;
+    loader.canvas().setKeepsAlpha(job.format->keepsAlpha);
     try {
         loader.load(job.path, e);
     } catch (const AppError& error) {
@@ -38,7 +39,9 @@ PreparedFile prepareFile(const FileJob& job, Workspace& workspace) {
     try {
         auto output = std::make_unique<ReplacingFile>(job.outputPath);
         if (!output->open()) throw job.format->cannotWrite(job.outputPath);
-        job.format->write(canvas, loader.meta(), *output, job.outputPath);
+        const Canvas& surface = loader.canvas();
+        const OutputAlpha alpha{surface.alpha(), surface.alphaStride(), picture};
+        job.format->write(canvas, alpha, loader.meta(), *output, job.outputPath);
         if (!output->finish()) throw job.format->cannotWrite(job.outputPath);
         prepared.outcome = {true, FileStage::Load, std::nullopt, picture};
         prepared.output = std::move(output);

@@ -260,6 +260,9 @@ void decodeTiff(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
 
     canvas.reset(upright, margin);
     canvas.whitenBorder();
+    // libtiff hands alpha over premultiplied whichever way it is stored; the writer takes the
+    // colour back out.
+    if (canvas.keepsAlpha() && img.alpha != 0) canvas.addAlpha();
     UprightWriter out(canvas, stored, orientation);
     // From here on any libtiff error is damage in the pixel data.
     DecodeWarnings pixelMessages;

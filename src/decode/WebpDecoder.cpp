@@ -59,11 +59,26 @@ void decodeInto(const WebPData& bits, WEBP_CSP_MODE mode, uchar* out, int stride
 }
 
 // RGBA rows 4 * w bytes apart at the start of the canvas's memory become its RGB rows, alpha
-// flattened onto white. A row never moves forward (the canvas stride is at most 4 * w), and
-// each pixel is read before its bytes can be overwritten.
+// flattened onto white or moved to the canvas's alpha plane. A row never moves forward (the
+// canvas stride is at most 4 * w), and each pixel is read before its bytes can be overwritten.
 void narrowInPlace(Canvas& canvas, int w, int h) {
     uchar* bits = canvas.bits();
     const qsizetype wide = qsizetype(w) * 4;
+    if (uchar* alpha = canvas.alpha()) {
+        for (int y = 0; y < h; ++y) {
+            const uchar* in = bits + y * wide;
+            uchar* out = bits + y * canvas.stride();
+            uchar* a = alpha + y * canvas.alphaStride();
+            for (int x = 0; x < w; ++x, in += 4, out += 3) {
+                const uchar r = in[0], g = in[1], b = in[2];
+                a[x] = in[3];
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+            }
+        }
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         const uchar* in = bits + y * wide;
         uchar* out = bits + y * canvas.stride();
@@ -107,6 +122,9 @@ void decodeWebp(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
         canvas.whitenBorder();
         return;
     }
+    // Kept transparency: the frame's own, and around an animation's first frame.
+    const bool seeThrough = canvas.keepsAlpha() && (f.has_alpha || !whole);
+    if (seeThrough) canvas.addAlpha(whole ? 255 : 0);
     if (whole && orientation == 1 && canvas.stride() <= qsizetype(w) * 4) {
         const size_t wideBytes = static_cast<size_t>(w) * 4 * static_cast<size_t>(h);
         canvas.reserve(wideBytes);

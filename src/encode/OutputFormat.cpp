@@ -3,22 +3,53 @@
 
 #include "encode/JpegWriter.h"
 #include "encode/OutputWriter.h"
+#include "encode/PngWriter.h"
 #include "encode/ReplacingFile.h"
+#include "encode/WebpWriter.h"
+#include "metadata/ExifRewrite.h"
 #include "metadata/JpegMetadata.h"
 
 namespace penumbrix {
 
 namespace {
-constexpr const OutputFormat* kFormats[] = {&kBmpOutput, &kJpegOutput};
+constexpr const OutputFormat* kFormats[] = {&kBmpOutput, &kJpegOutput, &kPngOutput, &kWebpOutput};
+
+// What a PNG or WebP file carries beside the pixels: the profile when RGB pixels can use it
+// (the file formats set no size limit), the EXIF block rewritten as for a JPEG.
+struct CarriedMeta {
+    QByteArray icc;
+    QByteArray exif;
+};
+
+CarriedMeta carriedMeta(const PictureMeta& meta, QSize outputSize) {
+    CarriedMeta carried;
+    if (iccFateFor(meta.iccProfile) != IccFate::NotRgb) carried.icc = meta.iccProfile;
+    if (!meta.exif.isEmpty()) carried.exif = rewriteExifForOutput(meta.exif, outputSize).tiff;
+    return carried;
 }
 
-void writeBmpOutput(const QImage& image, const PictureMeta&, ReplacingFile& file,
-                    const QString& path) {
+}  // namespace
+
+void writeBmpOutput(const QImage& image, const OutputAlpha&, const PictureMeta&,
+                    ReplacingFile& file, const QString& path) {
     writeBmpInto(image, file, path);
 }
 
-void writeJpegOutput(const QImage& image, const PictureMeta& meta, ReplacingFile& file,
-                     const QString&) {
+void writePngOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                    ReplacingFile& file, const QString& path) {
+    const CarriedMeta carried = carriedMeta(meta, image.size());
+    if (!writePng(image, alpha, file.device(), carried.icc, carried.exif)) throw writeFailure(path);
+}
+
+void writeWebpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                     ReplacingFile& file, const QString& path) {
+    const CarriedMeta carried = carriedMeta(meta, image.size());
+    if (!writeWebp(image, alpha, kWebpQuality, file.device(), carried.icc, carried.exif))
+        throw writeFailure(path);
+}
+
+void writeJpegOutput(const QImage& image, const OutputAlpha&, const PictureMeta& meta,
+                     ReplacingFile& file, const QString&) {
     // Metadata that cannot be carried is left out; the picture is written either way.
     const JpegMetadata carried = jpegMetadata(meta, image.size());
     writeJpgInto(image, file, kJpegQuality, carried.segments);
@@ -28,10 +59,11 @@ AppError cannotWriteBmp(const QString& path) { return writeFailure(path); }
 
 AppError cannotWriteJpeg(const QString&) { return jpegFailure(jpegstatus::kCannotWrite); }
 
-void OutputFormat::save(const QImage& image, const PictureMeta& meta, const QString& path) const {
+void OutputFormat::save(const QImage& image, const PictureMeta& meta, const QString& path,
+                        const OutputAlpha& alpha) const {
     ReplacingFile file(path);
     if (!file.open()) throw cannotWrite(path);
-    write(image, meta, file, path);
+    write(image, alpha, meta, file, path);
     if (!file.commit()) throw cannotWrite(path);
 }
 

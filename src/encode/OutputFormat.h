@@ -14,32 +14,54 @@ namespace penumbrix {
 
 class ReplacingFile;
 
+// The see-through part of an output image: the picture's alpha (null when it is opaque), one
+// byte a pixel over the picture at the image's top-left, and the picture's size, beyond which
+// the border holds the shadow painted on white. An empty `picture` means the image is all
+// picture.
+struct OutputAlpha {
+    const uchar* plane = nullptr;
+    qsizetype stride = 0;
+    QSize picture;
+};
+
 // One kind of output file. A new output format is one entry here and a writer.
 struct OutputFormat {
     const char* extension;  // after "-shadowed."; also the command line's name for it
     // Writes `image` (Format_RGB888) with what `meta` carries into `file`, made (open) for
-    // `path` by the caller, who puts it in place or drops it. Throws AppError on failure.
-    void (*write)(const QImage& image, const PictureMeta& meta, ReplacingFile& file,
-                  const QString& path);
+    // `path` by the caller, who puts it in place or drops it. A format that keepsAlpha writes
+    // the picture's own transparency (`alpha`) and a see-through shadow; the others write the
+    // image as it is, flattened onto white. Throws AppError on failure.
+    void (*write)(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                  ReplacingFile& file, const QString& path);
     // The error of an output file at `path` that cannot be made or put in place.
     AppError (*cannotWrite)(const QString& path);
+    bool keepsAlpha;
 
     // Writes `image` to `path` whole or not at all, replacing an earlier file only when
     // complete. Throws AppError on failure.
-    void save(const QImage& image, const PictureMeta& meta, const QString& path) const;
+    void save(const QImage& image, const PictureMeta& meta, const QString& path,
+              const OutputAlpha& alpha = {}) const;
 };
 
 inline constexpr int kJpegQuality = 85;
 
-void writeBmpOutput(const QImage& image, const PictureMeta& meta, ReplacingFile& file,
-                    const QString& path);
-void writeJpegOutput(const QImage& image, const PictureMeta& meta, ReplacingFile& file,
-                     const QString& path);
+inline constexpr int kWebpQuality = kJpegQuality;
+
+void writeBmpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                    ReplacingFile& file, const QString& path);
+void writeJpegOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                     ReplacingFile& file, const QString& path);
+void writePngOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                    ReplacingFile& file, const QString& path);
+void writeWebpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+                     ReplacingFile& file, const QString& path);
 AppError cannotWriteBmp(const QString& path);
 AppError cannotWriteJpeg(const QString& path);
 
-inline constexpr OutputFormat kBmpOutput{"bmp", writeBmpOutput, cannotWriteBmp};
-inline constexpr OutputFormat kJpegOutput{"jpg", writeJpegOutput, cannotWriteJpeg};
+inline constexpr OutputFormat kBmpOutput{"bmp", writeBmpOutput, cannotWriteBmp, false};
+inline constexpr OutputFormat kJpegOutput{"jpg", writeJpegOutput, cannotWriteJpeg, false};
+inline constexpr OutputFormat kPngOutput{"png", writePngOutput, cannotWriteBmp, true};
+inline constexpr OutputFormat kWebpOutput{"webp", writeWebpOutput, cannotWriteBmp, true};
 
 // Every output format, in the order the command line lists them.
 std::span<const OutputFormat* const> outputFormats();

@@ -52,6 +52,11 @@ uchar* UprightWriter::alphaAt(int x, int y) const {
 void UprightWriter::rgb(int y, int x0, int step, const uchar* px, int n) {
     uchar* out = at(x0, y);
     const qsizetype advance = m_step * step;
+    if (m_alpha) {
+        uchar* alpha = alphaAt(x0, y);
+        const qsizetype alphaAdvance = m_alphaStep * step;
+        for (int i = 0; i < n; ++i, alpha += alphaAdvance) *alpha = 255;
+    }
     if (advance == 3) {
         std::memcpy(out, px, static_cast<std::size_t>(n) * 3);
         return;

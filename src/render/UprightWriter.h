@@ -67,7 +67,7 @@ class UprightWriter {
     UprightWriter(Canvas& canvas, QSize stored, int orientation);
 
     // `n` pixels of stored row `y` at x0, x0 + step, x0 + 2 * step, ...
-    // As RGB triples:
+    // As RGB triples (opaque):
     void rgb(int y, int x0, int step, const uchar* px, int n);
     // As RGBA quadruples, alpha not premultiplied:
     void rgba(int y, int x0, int step, const uchar* px, int n);
@@ -81,7 +81,8 @@ class UprightWriter {
     uchar* alphaAt(int x, int y) const;
     qsizetype alphaStep() const { return m_alphaStep; }
 
-    // Writes a whole stored picture held as rows of RGB triples `storedStride` bytes apart. A
+    // Writes a whole opaque stored picture held as rows of RGB triples `storedStride` bytes
+    // apart, into a canvas without an alpha plane. A
     // turned picture goes a square tile at a time, so that the rows read and the rows written
     // both stay in cache however the picture turns.
     void wholeRgb(const uchar* stored, qsizetype storedStride);

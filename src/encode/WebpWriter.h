@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "encode/OutputFormat.h"
+
+#include <QByteArrayView>
+#include <QImage>
+
+class QIODevice;
+
+namespace penumbrix {
+
+// Encodes `image` (Format_RGB888) as a lossy WebP at `quality` (0..100) into `sink`, with a
+// lossless alpha plane when `alpha` makes anything see-through (the same pixels writePng
+// writes), and `icc` and `exif` (a TIFF structure) in ICCP and EXIF chunks. Returns false when
+// `sink` fails or the picture is too large for WebP (16383 pixels a side); throws AppError 7
+// when memory runs out.
+bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+               QByteArrayView icc = {}, QByteArrayView exif = {});
+
+// WebP's largest side.
+inline constexpr int kMaxWebpSide = 16383;
+
+}  // namespace penumbrix
