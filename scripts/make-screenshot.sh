@@ -21,6 +21,7 @@ cat >"$stage/config/Tarnwick/Penumbrix.conf" <<CONF
 Shadow%20Width=10
 Option1=False
 Option2=True
+Save%20Format=png
 Output%20Folder=$stage/Pictures/Shadowed/
 CONF
 

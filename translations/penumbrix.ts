@@ -106,7 +106,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Output format: bmp or jpg (default: stored, else jpg).</source>
+        <source>Output format: bmp, jpg, png or webp (default: stored, else jpg).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -186,7 +186,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--format takes bmp or jpg</source>
+        <source>--format takes bmp, jpg, png or webp</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -342,6 +342,14 @@
     </message>
     <message>
         <source>Save As BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As WEBP</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -106,8 +106,8 @@
         <translation>Schattenbreite, %1 bis %2 (Vorgabe: gespeichert, sonst %3).</translation>
     </message>
     <message>
-        <source>Output format: bmp or jpg (default: stored, else jpg).</source>
-        <translation>Ausgabeformat: bmp oder jpg (Vorgabe: gespeichert, sonst jpg).</translation>
+        <source>Output format: bmp, jpg, png or webp (default: stored, else jpg).</source>
+        <translation>Ausgabeformat: bmp, jpg, png oder webp (Vorgabe: gespeichert, sonst jpg).</translation>
     </message>
     <message>
         <source>Output folder (default: stored, else the desktop).</source>
@@ -186,8 +186,8 @@
         <translation>--jobs nimmt eine ganze Zahl von 1 bis 256</translation>
     </message>
     <message>
-        <source>--format takes bmp or jpg</source>
-        <translation>--format nimmt bmp oder jpg</translation>
+        <source>--format takes bmp, jpg, png or webp</source>
+        <translation>--format nimmt bmp, jpg, png oder webp</translation>
     </message>
     <message>
         <source>line %1 is longer than a path can be (%2 bytes)</source>
@@ -343,6 +343,14 @@
     <message>
         <source>Save As BMP</source>
         <translation>Als BMP</translation>
+    </message>
+    <message>
+        <source>Save As PNG</source>
+        <translation>Als PNG</translation>
+    </message>
+    <message>
+        <source>Save As WEBP</source>
+        <translation>Als WEBP</translation>
     </message>
     <message>
         <source>Save Results To This Folder</source>

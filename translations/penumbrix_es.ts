@@ -106,8 +106,8 @@
         <translation>Ancho de la sombra, de %1 a %2 (por omisión: el guardado, si no %3).</translation>
     </message>
     <message>
-        <source>Output format: bmp or jpg (default: stored, else jpg).</source>
-        <translation>Formato de salida: bmp o jpg (por omisión: el guardado, si no jpg).</translation>
+        <source>Output format: bmp, jpg, png or webp (default: stored, else jpg).</source>
+        <translation>Formato de salida: bmp, jpg, png o webp (por omisión: el guardado, si no jpg).</translation>
     </message>
     <message>
         <source>Output folder (default: stored, else the desktop).</source>
@@ -186,8 +186,8 @@
         <translation>--jobs admite un número entero de 1 a 256</translation>
     </message>
     <message>
-        <source>--format takes bmp or jpg</source>
-        <translation>--format admite bmp o jpg</translation>
+        <source>--format takes bmp, jpg, png or webp</source>
+        <translation>--format admite bmp, jpg, png o webp</translation>
     </message>
     <message>
         <source>line %1 is longer than a path can be (%2 bytes)</source>
@@ -343,6 +343,14 @@
     <message>
         <source>Save As BMP</source>
         <translation>Como BMP</translation>
+    </message>
+    <message>
+        <source>Save As PNG</source>
+        <translation>Como PNG</translation>
+    </message>
+    <message>
+        <source>Save As WEBP</source>
+        <translation>Como WEBP</translation>
     </message>
     <message>
         <source>Save Results To This Folder</source>

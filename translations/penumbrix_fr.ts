@@ -106,8 +106,8 @@
         <translation>Largeur de l&apos;ombre, de %1 à %2 (par défaut : celle enregistrée, sinon %3).</translation>
     </message>
     <message>
-        <source>Output format: bmp or jpg (default: stored, else jpg).</source>
-        <translation>Format de sortie : bmp ou jpg (par défaut : celui enregistré, sinon jpg).</translation>
+        <source>Output format: bmp, jpg, png or webp (default: stored, else jpg).</source>
+        <translation>Format de sortie : bmp, jpg, png ou webp (par défaut : celui enregistré, sinon jpg).</translation>
     </message>
     <message>
         <source>Output folder (default: stored, else the desktop).</source>
@@ -186,8 +186,8 @@
         <translation>--jobs prend un nombre entier de 1 à 256</translation>
     </message>
     <message>
-        <source>--format takes bmp or jpg</source>
-        <translation>--format prend bmp ou jpg</translation>
+        <source>--format takes bmp, jpg, png or webp</source>
+        <translation>--format prend bmp, jpg, png ou webp</translation>
     </message>
     <message>
         <source>line %1 is longer than a path can be (%2 bytes)</source>
@@ -343,6 +343,14 @@
     <message>
         <source>Save As BMP</source>
         <translation>En BMP</translation>
+    </message>
+    <message>
+        <source>Save As PNG</source>
+        <translation>En PNG</translation>
+    </message>
+    <message>
+        <source>Save As WEBP</source>
+        <translation>En WEBP</translation>
     </message>
     <message>
         <source>Save Results To This Folder</source>

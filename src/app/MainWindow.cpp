@@ -128,7 +128,13 @@ void MainWindow::buildLayout() {
     m_option1 =
         new QRadioButton(QCoreApplication::translate("MainWindow", "Save As BMP"), m_frame1);
     place(m_option1, "Option1", 2040, 320, 1725, 240);
-    for (QRadioButton* o : {m_option1, m_option2}) {
+    m_option3 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As PNG"), m_frame1);
+    place(m_option3, "Option3", 3840, 320, 1725, 240);
+    m_option4 =
+        new QRadioButton(QCoreApplication::translate("MainWindow", "Save As WEBP"), m_frame1);
+    place(m_option4, "Option4", 5640, 320, 1725, 240);
+    for (QRadioButton* o : {m_option1, m_option2, m_option3, m_option4}) {
         // Buttons fill with the button colour by default; these take the window's.
         o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
@@ -158,7 +164,9 @@ void MainWindow::buildLayout() {
 
     setTabOrder(m_listView, m_option1);
     setTabOrder(m_option1, m_option2);
-    setTabOrder(m_option2, m_text1);
+    setTabOrder(m_option2, m_option3);
+    setTabOrder(m_option3, m_option4);
+    setTabOrder(m_option4, m_text1);
     setTabOrder(m_text1, m_pushButton4);
     setTabOrder(m_pushButton4, m_pushButton1);
     setTabOrder(m_pushButton1, m_pushButton2);
@@ -189,7 +197,7 @@ void MainWindow::connectChangeHandling() {
     });
     // Both options are stored when either becomes selected, and when a selected one is
     // clicked again; a click that selects a button stores them once, not twice.
-    for (QRadioButton* option : {m_option1, m_option2}) {
+    for (QRadioButton* option : {m_option1, m_option2, m_option3, m_option4}) {
         connect(option, &QRadioButton::pressed, this,
                 [this, option] { m_optionWasSelectedAtPress = option->isChecked(); });
         connect(option, &QRadioButton::toggled, this, [this](bool selected) {
@@ -205,6 +213,15 @@ void MainWindow::connectChangeHandling() {
 void MainWindow::saveOptions() {
     writeSetting(*m_services.settings, setting::Option1, settingText(m_option1->isChecked()));
     writeSetting(*m_services.settings, setting::Option2, settingText(m_option2->isChecked()));
+    writeSetting(*m_services.settings, setting::SaveFormat,
+                 QString::fromLatin1(outputFormat().extension));
+}
+
+void MainWindow::selectOutputFormat(const OutputFormat& format) {
+    if (&format == &kBmpOutput) m_option1->setChecked(true);
+    if (&format == &kJpegOutput) m_option2->setChecked(true);
+    if (&format == &kPngOutput) m_option3->setChecked(true);
+    if (&format == &kWebpOutput) m_option4->setChecked(true);
 }
 
 void MainWindow::setPointerMode(PointerMode mode) {
@@ -263,6 +280,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 QString MainWindow::widthText() const { return m_text1->text(); }
 QString MainWindow::outputFolderText() const { return m_text2->text(); }
 const OutputFormat& MainWindow::outputFormat() const {
+    if (m_option3->isChecked()) return kPngOutput;
+    if (m_option4->isChecked()) return kWebpOutput;
     return outputFormatFor(m_option1->isChecked());
 }
 int MainWindow::rowCount() const { return m_list->count(); }

@@ -52,16 +52,20 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     int twips(int value) const;
 
     // The controls, by what they are for (designer name in the comment).
-    FileListView& fileListView() const { return *m_listView; }          // ListView1
-    QPushButton& addFilesButton() const { return *m_pushButton4; }      // PushButton4
-    QPushButton& addFolderButton() const { return *m_pushButton1; }     // PushButton1
-    QPushButton& clearListButton() const { return *m_pushButton3; }     // PushButton3
-    QPushButton& samplesButton() const { return *m_pushButton5; }       // PushButton5
-    QGroupBox& widthFrame() const { return *m_frame2; }                 // Frame2
-    QLineEdit& widthEdit() const { return *m_text1; }                   // Text1
-    QGroupBox& saveOptionsFrame() const { return *m_frame1; }           // Frame1
-    QRadioButton& jpgOption() const { return *m_option2; }              // Option2
-    QRadioButton& bmpOption() const { return *m_option1; }              // Option1
+    FileListView& fileListView() const { return *m_listView; }       // ListView1
+    QPushButton& addFilesButton() const { return *m_pushButton4; }   // PushButton4
+    QPushButton& addFolderButton() const { return *m_pushButton1; }  // PushButton1
+    QPushButton& clearListButton() const { return *m_pushButton3; }  // PushButton3
+    QPushButton& samplesButton() const { return *m_pushButton5; }    // PushButton5
+    QGroupBox& widthFrame() const { return *m_frame2; }              // Frame2
+    QLineEdit& widthEdit() const { return *m_text1; }                // Text1
+    QGroupBox& saveOptionsFrame() const { return *m_frame1; }        // Frame1
+    QRadioButton& jpgOption() const { return *m_option2; }           // Option2
+    QRadioButton& bmpOption() const { return *m_option1; }           // Option1
+    QRadioButton& pngOption() const { return *m_option3; }           // Option3
+    QRadioButton& webpOption() const { return *m_option4; }          // Option4
+    // Selects the option of `format`.
+    void selectOutputFormat(const OutputFormat& format);
     QGroupBox& outputFolderFrame() const { return *m_frame3; }          // Frame3
     QLineEdit& outputFolderEdit() const { return *m_text2; }            // Text2
     QPushButton& browseOutputButton() const { return *m_pushButton7; }  // PushButton7
@@ -141,6 +145,8 @@ class MainWindow : public QWidget, private BatchInputs, private BatchObserver, p
     QGroupBox* m_frame3 = nullptr;
     QRadioButton* m_option1 = nullptr;
     QRadioButton* m_option2 = nullptr;
+    QRadioButton* m_option3 = nullptr;
+    QRadioButton* m_option4 = nullptr;
     QLineEdit* m_text1 = nullptr;
     QLineEdit* m_text2 = nullptr;
     ProgressBar* m_progress = nullptr;

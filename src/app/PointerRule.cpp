@@ -23,8 +23,8 @@ PointerRule::PointerRule(MainWindow& window) : QObject(&window), m_window(window
         watch(button, HoverTarget::PushButton);
     for (QWidget* surface : std::initializer_list<QWidget*>{
              &window, &window.saveOptionsFrame(), &window.widthFrame(), &window.outputFolderFrame(),
-             &window.bmpOption(), &window.jpgOption(), &window.widthEdit(),
-             &window.outputFolderEdit()})
+             &window.bmpOption(), &window.jpgOption(), &window.pngOption(), &window.webpOption(),
+             &window.widthEdit(), &window.outputFolderEdit()})
         watch(surface, HoverTarget::Surface);
 }
 

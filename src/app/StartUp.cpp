@@ -115,6 +115,12 @@ void formLoad(MainWindow& window) {
     proc.step(136, [&] {
         window.jpgOption().setChecked(settingToBool(readSetting(settings, setting::Option2)));
     });
+    // A store an older version wrote has no format name; the two options above stand then.
+    proc.step(137, [&] {
+        const QString name = readSetting(settings, setting::SaveFormat);
+        if (const OutputFormat* format = name.isEmpty() ? nullptr : outputFormatNamed(name))
+            window.selectOutputFormat(*format);
+    });
     proc.step(138, [&] {
         // The default is worked out before the store is read, so a desktop that cannot be found
         // is reported, and Text2 keeps its text, even when a folder is stored.

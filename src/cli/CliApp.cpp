@@ -42,15 +42,6 @@ void print(std::FILE* f, const QString& text) {
     std::fflush(f);
 }
 
-// A stored option that is no Boolean keeps the design-time choice, as the window does.
-bool readBool(const QString& text, bool fallback) {
-    try {
-        return settingToBool(text);
-    } catch (const AppError&) {
-        return fallback;
-    }
-}
-
 // The window's default output folder; "" where there is no desktop folder.
 QString desktopFolder(const DesktopLocator& desktop) {
     try {
@@ -128,10 +119,12 @@ struct Options {
             .arg(setting::ShadowWidth.highest)
             .arg(QLatin1String(setting::ShadowWidth.defaultText)),
         QStringLiteral("TEXT")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              QCoreApplication::translate(
-                                  "Cli", "Output format: bmp or jpg (default: stored, else jpg)."),
-                              QStringLiteral("bmp|jpg")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QCoreApplication::translate("Cli",
+                                    "Output format: bmp, jpg, png or webp (default: stored, else "
+                                    "jpg)."),
+        QStringLiteral("bmp|jpg|png|webp")};
     QCommandLineOption output{
         QStringLiteral("output"),
         QCoreApplication::translate("Cli", "Output folder (default: stored, else the desktop)."),
@@ -276,12 +269,12 @@ std::variant<CliOptions, int> parseArguments(const QStringList& args, const Serv
             return usageError(streams.err, QCoreApplication::translate(
                                                "Cli", "--jobs takes a whole number from 1 to 256"));
     }
-    options.format = &outputFormatFor(readBool(readSetting(settings, setting::Option1), false));
+    options.format = &storedOutputFormat(settings);
     if (parser.isSet(o.format)) {
         options.format = outputFormatNamed(parser.value(o.format));
         if (!options.format)
-            return usageError(streams.err,
-                              QCoreApplication::translate("Cli", "--format takes bmp or jpg"));
+            return usageError(streams.err, QCoreApplication::translate(
+                                               "Cli", "--format takes bmp, jpg, png or webp"));
     }
     if (parser.positionalArguments().isEmpty() && !parser.isSet(o.filesFrom)) {
         print(streams.err, helpText(parser).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +

@@ -7,8 +7,9 @@ namespace penumbrix {
 
 namespace {
 constexpr const SettingSpec* kSchema[] = {
-    &setting::ShadowWidth, &setting::Option1,    &setting::Option2,       &setting::OutputFolder,
-    &setting::Extension,   &setting::LastFolder, &setting::LastFolderDot, &setting::Snapshot,
+    &setting::ShadowWidth, &setting::Option1,       &setting::Option2,
+    &setting::SaveFormat,  &setting::OutputFolder,  &setting::Extension,
+    &setting::LastFolder,  &setting::LastFolderDot, &setting::Snapshot,
 };
 }  // namespace
 

@@ -26,6 +26,9 @@ namespace setting {
 inline constexpr SettingSpec ShadowWidth{"Shadow Width", "30", 1, 100};
 inline constexpr SettingSpec Option1{"Option1", "False"};  // "Save As BMP" selected
 inline constexpr SettingSpec Option2{"Option2", "True"};   // "Save As JPG" selected
+// The output format by name ("bmp", "jpg", "png", "webp"), beside the two options an older
+// version stored alone; absent or unknown, those two decide.
+inline constexpr SettingSpec SaveFormat{"Save Format", ""};
 inline constexpr SettingSpec OutputFolder{"Output Folder", nullptr};
 inline constexpr SettingSpec Extension{"Extension", "jpg"};
 inline constexpr SettingSpec LastFolder{"LastFolder", ""};

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +56,30 @@ class MainWindowBatch : public test::WindowFixture {
     ProgressBar* progress = nullptr;
     QTemporaryDir in, out;
 };
+
+TEST_F(MainWindowBatch, EachOptionWritesItsOwnFormat) {
+    text1->setText(QStringLiteral("3"));
+    text2->setText(out.path());
+    win->fileList().addFileRow(writeInput(QStringLiteral("a.png"), 8, 6));
+    const struct {
+        QRadioButton* option;
+        const char* output;
+        const char* reader;  // Qt's name for the format it reads
+    } cases[] = {{&win->pngOption(), "a-shadowed.png", "png"},
+                 {&win->webpOption(), "a-shadowed.webp", "webp"},
+                 {&win->jpgOption(), "a-shadowed.jpg", "jpeg"},
+                 {bmp, "a-shadowed.bmp", "bmp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        c.option->click();
+        dialogs.shown.clear();
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Done.")});
+        QImageReader reader(QDir(out.path()).filePath(QString::fromLatin1(c.output)));
+        EXPECT_EQ(reader.format(), QByteArray(c.reader));
+        EXPECT_EQ(reader.size(), QSize(11, 9));
+    }
+}
 
 TEST_F(MainWindowBatch, StartAddingWritesEveryFileAndSaysDone) {
     text1->setText(QStringLiteral("6"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The change handling of the stored controls: Text1, Text2, Option1, Option2.
+// The change handling of the stored controls: Text1, Text2 and the four options.
 #include "app/MainWindow.h"
 
 #include "core/QtSettingsStore.h"
@@ -49,8 +49,15 @@ TEST_F(ChangeHandling, OptionClicksStoreBothOptionsOption1First) {
     auto* bmp = &w.bmpOption();
     auto* jpg = &w.jpgOption();
     ASSERT_TRUE(bmp && jpg);
-    const QStringList bmpChosen = {QStringLiteral("Option1=True"), QStringLiteral("Option2=False")};
-    const QStringList jpgChosen = {QStringLiteral("Option1=False"), QStringLiteral("Option2=True")};
+    const QStringList bmpChosen = {QStringLiteral("Option1=True"), QStringLiteral("Option2=False"),
+                                   QStringLiteral("Save Format=bmp")};
+    const QStringList jpgChosen = {QStringLiteral("Option1=False"), QStringLiteral("Option2=True"),
+                                   QStringLiteral("Save Format=jpg")};
+    const QStringList pngChosen = {QStringLiteral("Option1=False"), QStringLiteral("Option2=False"),
+                                   QStringLiteral("Save Format=png")};
+    const QStringList webpChosen = {QStringLiteral("Option1=False"),
+                                    QStringLiteral("Option2=False"),
+                                    QStringLiteral("Save Format=webp")};
 
     store.writes.clear();
     QTest::mouseClick(bmp, Qt::LeftButton);
@@ -67,6 +74,14 @@ TEST_F(ChangeHandling, OptionClicksStoreBothOptionsOption1First) {
     store.writes.clear();
     bmp->setChecked(true);  // becomes selected without a click
     EXPECT_EQ(store.writes, bmpChosen) << "selected by the program";
+
+    store.writes.clear();
+    QTest::mouseClick(&w.pngOption(), Qt::LeftButton);
+    EXPECT_EQ(store.writes, pngChosen) << "selecting PNG";
+
+    store.writes.clear();
+    QTest::mouseClick(&w.webpOption(), Qt::LeftButton);
+    EXPECT_EQ(store.writes, webpChosen) << "selecting WEBP";
 }
 
 TEST_F(ChangeHandling, AnEmptiedWidthIsStoredAsEmptyAndReadBackAsEmpty) {

@@ -47,6 +47,8 @@ constexpr ControlRow kLayout[] = {
     {"Frame1", "Save Options", "Form1", 120, 4620, 7800, 735},
     {"Option2", "Save As JPG", "Frame1", 240, 320, 1725, 240},
     {"Option1", "Save As BMP", "Frame1", 2040, 320, 1725, 240},
+    {"Option3", "Save As PNG", "Frame1", 3840, 320, 1725, 240},
+    {"Option4", "Save As WEBP", "Frame1", 5640, 320, 1725, 240},
     {"Frame3", "Save Results To This Folder", "Form1", 120, 5430, 7800, 810},
     {"Text2", "", "Frame3", 240, 300, 6660, 345},
     {"PushButton7", "...", "Frame3", 6960, 300, 600, 345},
@@ -57,9 +59,10 @@ constexpr ControlRow kLayout[] = {
 
 // The focusable controls in the table's tab order (frames, the progress bar and the
 // hidden work surface take no focus).
-const char* const kTabOrder[] = {"ListView1",   "Option1",     "Option2",     "Text1",
-                                 "PushButton4", "PushButton1", "PushButton2", "PushButton3",
-                                 "PushButton5", "Text2",       "PushButton7"};
+const char* const kTabOrder[] = {"ListView1",   "Option1",     "Option2",     "Option3",
+                                 "Option4",     "Text1",       "PushButton4", "PushButton1",
+                                 "PushButton2", "PushButton3", "PushButton5", "Text2",
+                                 "PushButton7"};
 
 QString captionOf(QWidget* w) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
@@ -121,7 +124,7 @@ TEST_F(MainWindowTest, FontsAreArialBoldWithLiberationSansStandingIn) {
     };
     check(&window, 9);
     for (const char* name : {"ListView1", "Frame1", "Frame2", "Frame3", "Option1", "Option2",
-                             "Text1", "Text2", "ProgressBar1"})
+                             "Option3", "Option4", "Text1", "Text2", "ProgressBar1"})
         check(window.findChild<QWidget*>(QString::fromLatin1(name)), 9);
     for (const char* name :
          {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5", "PushButton7"})
@@ -130,7 +133,8 @@ TEST_F(MainWindowTest, FontsAreArialBoldWithLiberationSansStandingIn) {
 
 TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther) {
     MainWindow& window = this->window();
-    for (const char* name : {"Form1", "Frame1", "Frame2", "Frame3", "Option1", "Option2"}) {
+    for (const char* name :
+         {"Form1", "Frame1", "Frame2", "Frame3", "Option1", "Option2", "Option3", "Option4"}) {
         QWidget* w = QByteArray(name) == "Form1"
                          ? &window
                          : window.findChild<QWidget*>(QString::fromLatin1(name));
@@ -139,7 +143,7 @@ TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther)
     }
     // What is painted, not only what is set (the style tints the inside of frames by a shade,
     // so only the option buttons and the window surface are checked here).
-    for (const char* name : {"Option1", "Option2"}) {
+    for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
         const QImage shown =
             window.findChild<QWidget*>(QString::fromLatin1(name))->grab().toImage();
         EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() / 2), QColor(Qt::white))
@@ -154,6 +158,17 @@ TEST_F(MainWindowTest, WindowFramesAndOptionsAreWhiteAndOptionsExcludeEachOther)
     option1->click();
     EXPECT_TRUE(option1->isChecked());
     EXPECT_FALSE(option2->isChecked());
+    // Each of the four options clears the other three.
+    const struct {
+        const char* name;
+    } options[] = {{"Option3"}, {"Option4"}, {"Option2"}, {"Option1"}};
+    for (const auto& o : options) {
+        window.findChild<QRadioButton*>(QString::fromLatin1(o.name))->click();
+        for (const char* other : {"Option1", "Option2", "Option3", "Option4"})
+            EXPECT_EQ(window.findChild<QRadioButton*>(QString::fromLatin1(other))->isChecked(),
+                      QByteArray(other) == o.name)
+                << o.name << " clicked, " << other;
+    }
     auto* bar = window.findChild<ProgressBar*>(QStringLiteral("ProgressBar1"));
     EXPECT_TRUE(bar->isTextVisible());
 }

@@ -15,8 +15,8 @@ namespace {
 
 const char* const kButtons[] = {"PushButton1", "PushButton2", "PushButton3",
                                 "PushButton4", "PushButton5", "PushButton7"};
-const char* const kSurfaces[] = {"Form1",   "Frame1",  "Frame2", "Frame3",
-                                 "Option1", "Option2", "Text1",  "Text2"};
+const char* const kSurfaces[] = {"Form1",   "Frame1",  "Frame2",  "Frame3", "Option1",
+                                 "Option2", "Option3", "Option4", "Text1",  "Text2"};
 
 class PointerRuleTest : public test::WindowFixture {
   protected:

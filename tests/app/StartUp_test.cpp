@@ -147,6 +147,45 @@ TEST_F(StartUpTest, StoredOptionsAreReadAsBooleans) {
     }
 }
 
+TEST_F(StartUpTest, TheStoredFormatNameDecidesAndAnOlderStoreKeepsItsChoice) {
+    const struct {
+        const char* option1;  // null: absent
+        const char* option2;
+        const char* format;
+        const char* checked;
+    } cases[] = {
+        // Written by a version before the format name: the two options decide, as they did.
+        {"True", "False", nullptr, "Option1"},
+        {"False", "True", nullptr, "Option2"},
+        {nullptr, nullptr, nullptr, "Option2"},
+        // Written by this version.
+        {"False", "False", "png", "Option3"},
+        {"False", "False", "webp", "Option4"},
+        {"True", "False", "bmp", "Option1"},
+        {"False", "True", "JPG", "Option2"},
+        // A name no format has, or none at all, leaves the options to decide.
+        {"True", "False", "tga", "Option1"},
+        {"True", "False", "", "Option1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option1 ? c.option1 : "-") + "/" +
+                     (c.option2 ? c.option2 : "-") + "/" + (c.format ? c.format : "-"));
+        store.values.clear();
+        if (c.option1)
+            store.values.insert(QStringLiteral("Option1"), QString::fromLatin1(c.option1));
+        if (c.option2)
+            store.values.insert(QStringLiteral("Option2"), QString::fromLatin1(c.option2));
+        if (c.format)
+            store.values.insert(QStringLiteral("Save Format"), QString::fromLatin1(c.format));
+        dialogs.shown.clear();
+        auto w = load();
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        for (const char* name : {"Option1", "Option2", "Option3", "Option4"})
+            EXPECT_EQ(child<QRadioButton>(*w, name)->isChecked(), QByteArray(name) == c.checked)
+                << name;
+    }
+}
+
 TEST_F(StartUpTest, BadBooleanIsReportedAtItsLineAndTheRestIsRestored) {
     const struct {
         const char* name;
@@ -247,7 +286,8 @@ TEST_F(StartUpTest, SkinFileRecoloursAndStylesTheWindow) {
         << w->styleSheet().toStdString();
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     ASSERT_NE(buttonFace, QColor(Qt::white)) << "the style's button face must differ from white";
-    for (const char* name : {"Frame1", "Frame2", "Frame3", "Option1", "Option2"})
+    for (const char* name :
+         {"Frame1", "Frame2", "Frame3", "Option1", "Option2", "Option3", "Option4"})
         EXPECT_EQ(child<QWidget>(*w, name)->palette().color(QPalette::Window), buttonFace) << name;
     EXPECT_EQ(w->palette().color(QPalette::Window), buttonFace);
 }

@@ -40,6 +40,8 @@ constexpr Caption kCaptions[] = {
     {"Frame1", "Save Options", "Speicheroptionen"},
     {"Option2", "Save As JPG", "Als JPG"},
     {"Option1", "Save As BMP", "Als BMP"},
+    {"Option3", "Save As PNG", "Als PNG"},
+    {"Option4", "Save As WEBP", "Als WEBP"},
     {"Frame3", "Save Results To This Folder", "Ergebnisse in diesem Ordner speichern"},
     {"PushButton2", "Start Adding", "Schatten hinzufügen"},
     {"ProgressBar1", "Progress Bar", "Fortschrittsanzeige"},

@@ -103,6 +103,28 @@ TEST_F(CliTest, DefaultsComeFromTheStore) {
     EXPECT_TRUE(fakes.store.writes.isEmpty());
 }
 
+TEST_F(CliTest, TheStoredFormatNameDecidesAndFormatOverridesIt) {
+    const QString a = writeInput(QStringLiteral("a.png"));
+    fakes.store.values.insert(QStringLiteral("Option1"), QStringLiteral("True"));
+    fakes.store.values.insert(QStringLiteral("Save Format"), QStringLiteral("webp"));
+    const struct {
+        QStringList args;
+        const char* output;
+    } cases[] = {
+        {{}, "a-shadowed.webp"},
+        {{QStringLiteral("--format"), QStringLiteral("PNG")}, "a-shadowed.png"},
+        {{QStringLiteral("--format"), QStringLiteral("bmp")}, "a-shadowed.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const CliResult r = run(c.args + QStringList{QStringLiteral("--width"), QStringLiteral("2"),
+                                                     QStringLiteral("--output"), out.path(), a});
+        EXPECT_EQ(r.status, cliexit::kOk) << r.err.toStdString();
+        EXPECT_EQ(QImage(outPath(QString::fromLatin1(c.output))).size(), QSize(14, 14));
+    }
+    EXPECT_TRUE(fakes.store.writes.isEmpty());
+}
+
 TEST_F(CliTest, CheckMessagesExitWithTwo) {
     const QString empty = in.filePath(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
@@ -518,7 +540,7 @@ TEST_F(CliTest, BadArgumentsPrintTheProblemAndExitWithTwo) {
         {{QStringLiteral("-x"), QStringLiteral("x")}, "penumbrix-cli: Unknown option 'x'."},
         {{QStringLiteral("--output")}, "penumbrix-cli: Missing value after '--output'."},
         {{QStringLiteral("--format"), QStringLiteral("gif"), QStringLiteral("x")},
-         "penumbrix-cli: --format takes bmp or jpg"},
+         "penumbrix-cli: --format takes bmp, jpg, png or webp"},
         {{QStringLiteral("-q"), QStringLiteral("--verbose"), QStringLiteral("x")},
          "penumbrix-cli: --quiet and --verbose exclude each other"},
         {{QStringLiteral("-0"), QStringLiteral("x")}, "penumbrix-cli: --null needs --files-from"},

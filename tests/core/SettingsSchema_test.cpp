@@ -18,6 +18,7 @@ TEST(SettingsSchema, AbsentSettingsReadAsTheirDefaults) {
         {setting::ShadowWidth, "Shadow Width", "30"},
         {setting::Option1, "Option1", "False"},
         {setting::Option2, "Option2", "True"},
+        {setting::SaveFormat, "Save Format", ""},
         {setting::OutputFolder, "Output Folder", "/home/ann/Desktop/"},
         {setting::Extension, "Extension", "jpg"},
         {setting::LastFolder, "LastFolder", ""},
