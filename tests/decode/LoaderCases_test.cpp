@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The table test of unusual and damaged inputs: each row's file goes through a one-file run
 // with BMP output, and either comes out with its size and colours or is reported at line 134
-// with nothing written. Rows live in the LoaderCases*.cpp files beside this one.
+// with nothing written. Then through PNG and WebP output: the same outcome, a PNG that over
+// white is the BMP exactly, and a WebP with the PNG's alpha. Rows live in the
+// LoaderCases*.cpp files beside this one.
 #include "support/LoaderCase.h"
 
 #include "batch/BatchRunner.h"
 #include "core/AppError.h"
+#include "render/OnWhite.h"
 #include "support/BatchRecorders.h"
 
 #include <QDir>
@@ -23,12 +26,27 @@ constexpr int kDepth = 2;
 
 struct OneRow : BatchInputs {
     QString input, folder;
+    const OutputFormat* format = &kBmpOutput;
     QString widthText() const override { return QString::number(kDepth); }
     QString outputFolderText() const override { return folder; }
-    const OutputFormat& outputFormat() const override { return kBmpOutput; }
+    const OutputFormat& outputFormat() const override { return *format; }
     int rowCount() const override { return 1; }
     QString rowText(int) const override { return input; }
 };
+
+// `image` laid over white, the way the decoders flatten.
+QImage overWhite(const QImage& image) {
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    QImage flat(straight.size(), QImage::Format_RGB32);
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x) {
+            const QRgb p = straight.pixel(x, y);
+            const int a = qAlpha(p);
+            flat.setPixel(x, y,
+                          qRgb(onWhite(qRed(p), a), onWhite(qGreen(p), a), onWhite(qBlue(p), a)));
+        }
+    return flat;
+}
 
 }  // namespace
 
@@ -70,6 +88,36 @@ TEST_P(LoaderCaseTest, LoadsOrIsRefusedAtLine134WithNothingWritten) {
                     near(qBlue(got), qBlue(colour)))
             << "at " << p.x() << "," << p.y() << ": got " << std::hex << (got & 0xFFFFFF)
             << " expected " << (colour & 0xFFFFFF);
+    }
+
+    // The see-through formats: over white the PNG is the BMP, and the WebP holds its alpha.
+    const QImage bmp = out.convertToFormat(QImage::Format_RGB32);
+    QImage png;
+    for (const OutputFormat* format : {&kPngOutput, &kWebpOutput}) {
+        SCOPED_TRACE(format->extension);
+        row.format = format;
+        row.folder = dir.filePath(QString::fromLatin1(format->extension));
+        ASSERT_TRUE(QDir().mkdir(row.folder));
+        BatchRecorder again;
+        runBatch(row, again, pump);
+        ASSERT_TRUE(again.reports().isEmpty()) << again.reports().join(u'\n').toStdString();
+        const QString name = QStringLiteral("picture-shadowed.") + format->extension;
+        ASSERT_EQ(QDir(row.folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        const QImage image(row.folder + u'/' + name);
+        ASSERT_EQ(image.size(), bmp.size());
+        if (format == &kPngOutput) {
+            png = image.convertToFormat(QImage::Format_ARGB32);
+            const QImage flat = overWhite(png);
+            for (int y = 0; y < bmp.height(); ++y)
+                for (int x = 0; x < bmp.width(); ++x)
+                    ASSERT_EQ(flat.pixel(x, y), bmp.pixel(x, y)) << "at " << x << "," << y;
+            continue;
+        }
+        const QImage webp = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                ASSERT_EQ(qAlpha(webp.pixel(x, y)), qAlpha(png.pixel(x, y)))
+                    << "at " << x << "," << y;
     }
 }
 
