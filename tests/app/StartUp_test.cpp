@@ -3,6 +3,7 @@
 #include "app/HomePage.h"
 #include "app/MainWindow.h"
 #include "core/ErrorReport.h"
+#include "core/QtSettingsStore.h"
 #include "filelist/TextScramble.h"
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
@@ -183,6 +184,27 @@ TEST_F(StartUpTest, TheStoredFormatNameDecidesAndAnOlderStoreKeepsItsChoice) {
         for (const char* name : {"Option1", "Option2", "Option3", "Option4"})
             EXPECT_EQ(child<QRadioButton>(*w, name)->isChecked(), QByteArray(name) == c.checked)
                 << name;
+    }
+}
+
+TEST_F(StartUpTest, TheChosenFormatSurvivesARestartThroughTheSettingsFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tarnwick/Penumbrix.conf"));
+    for (const char* name : {"Option4", "Option3", "Option1", "Option2"}) {
+        SCOPED_TRACE(name);
+        {
+            QtSettingsStore file(path);
+            fakes.settings = &file;
+            auto first = load();
+            child<QRadioButton>(*first, name)->click();
+        }
+        QtSettingsStore file(path);
+        fakes.settings = &file;
+        auto second = load();
+        for (const char* option : {"Option1", "Option2", "Option3", "Option4"})
+            EXPECT_EQ(child<QRadioButton>(*second, option)->isChecked(), QByteArray(option) == name)
+                << option;
+        fakes.settings = &store;
     }
 }
 
