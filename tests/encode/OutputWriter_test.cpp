@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "encode/OutputWriter.h"
+#include "encode/OutputFormat.h"
 
 #include "core/AppError.h"
+#include "encode/OutputFormat.h"
 #include "metadata/JpegMetadata.h"
 #include "support/FileHelpers.h"
 #include "support/ImageCompare.h"
@@ -97,6 +99,9 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
         {"x.bmp", [&](const QString& p) { saveBmp(image, p); }, err::kPathFileAccess},
         {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85); }, err::kInvalidCall},
         {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85, segments); }, err::kInvalidCall},
+        {"x.png", [&](const QString& p) { kPngOutput.save(image, meta, p); }, err::kPathFileAccess},
+        {"x.webp", [&](const QString& p) { kWebpOutput.save(image, meta, p); },
+         err::kPathFileAccess},
     };
     for (const auto& c : cases) {
         for (rlim_t limit : {rlim_t(0), rlim_t(60), rlim_t(700)}) {
