@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "encode/OutputWriter.h"
-#include "encode/OutputFormat.h"
 
 #include "core/AppError.h"
 #include "encode/OutputFormat.h"
