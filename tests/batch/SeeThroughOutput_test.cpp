@@ -178,6 +178,33 @@ TEST(SeeThroughOutput, ProfileAndCameraDataReachPngAndWebpUpright) {
     }
 }
 
+TEST(SeeThroughOutput, MetadataTheFormatsCannotTakeIsLeftOutAndThePictureWritten) {
+    QTemporaryDir dir;
+    const QImage image = test::asymmetricImage(12, 9);
+    const struct {
+        const char* name;
+        QByteArray icc;
+        QByteArray exif;
+    } cases[] = {
+        {"damaged profile", QByteArray(300, '\x5A'), {}},
+        {"grey profile", test::iccProfile({.colourSpace = "GRAY"}), {}},
+        {"damaged EXIF", {}, QByteArray("II*\0\xFF\xFF\xFF\x7F", 8)},
+    };
+    for (const auto& c : cases)
+        for (const OutputFormat* format : {&kPngOutput, &kWebpOutput}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format->extension);
+            PictureMeta meta;
+            meta.iccProfile = c.icc;
+            meta.exif = c.exif;
+            const QString path = dir.filePath(QStringLiteral("out.") + format->extension);
+            ASSERT_NO_THROW(format->save(image, meta, path));
+            const LoadedImage back = loadImage(path, 0);
+            EXPECT_EQ(back.imageSize, image.size());
+            EXPECT_TRUE(back.meta.iccProfile.isEmpty());
+            EXPECT_TRUE(back.meta.exif.isEmpty());
+        }
+}
+
 TEST(SeeThroughOutput, AFolderThatIsNotThereFailsLikeBmpAndLeavesNothing) {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.png"));
