@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "metafile/WmfPreparation.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -105,6 +106,64 @@ void appendRecord(QByteArray& out, quint16 function, std::initializer_list<qint1
     }
 }
 
+// A region record's scans, from parameter `first` on, `countAt` naming how many: true when
+// they fit the record. A scan is its count, top, bottom, the x values and the count again; the
+// count gives the x values, which the repeat must match, or the left-right pairs when
+// `pairs`.
+bool regionScansFit(QByteArrayView record, int first, int countAt, bool pairs) {
+    const qsizetype n = record.size() / 2 - 3;
+    if (n <= first) return false;
+    const auto parameter = [&](qsizetype i) { return u16(record, 6 + 2 * i); };
+    qsizetype at = first;
+    for (int scan = 0, scans = parameter(countAt); scan < scans; ++scan) {
+        if (at >= n) return false;
+        const qsizetype values = pairs ? 2 * qsizetype(parameter(at)) : parameter(at);
+        if ((!pairs && values % 2 != 0) || values > 32766) return false;
+        at += 4 + values;
+        if (at > n) return false;
+        // The count after the x values repeats it; one writer leaves it zero.
+        if (!pairs && parameter(at - 1) != values) return false;
+    }
+    return true;
+}
+
+// A region as one writer library lays it out, rewritten as the format has it (libwmf reads
+// only that): its header lacks the upper half of the object count, so everything after sits
+// one word early, and a scan counts left-right pairs where the format counts x values.
+void appendStandardRegion(QByteArray& out, QByteArrayView record) {
+    const auto parameter = [&](qsizetype i) { return qint16(u16(record, 6 + 2 * i)); };
+    QList<qint16> scans;
+    qsizetype at = 10;
+    for (int scan = 0, count = quint16(parameter(4)); scan < count; ++scan) {
+        const qsizetype values = 2 * qsizetype(quint16(parameter(at)));
+        scans << qint16(values) << parameter(at + 1) << parameter(at + 2);
+        for (qsizetype i = 0; i < values; ++i) scans << parameter(at + 3 + i);
+        scans << qint16(values);
+        at += 4 + values;
+    }
+    const qint16 regionBytes = qint16(22 + 2 * scans.size());
+    QList<qint16> words{0,
+                        6,
+                        0,
+                        0,
+                        regionBytes,
+                        parameter(4),
+                        parameter(5),
+                        parameter(6),
+                        parameter(7),
+                        parameter(8),
+                        parameter(9)};
+    words += scans;
+    char b[6];
+    qToLittleEndian(quint32(3 + words.size()), b);
+    qToLittleEndian(kCreateRegion, b + 4);
+    out.append(b, 6);
+    for (const qint16 w : words) {
+        qToLittleEndian(w, b);
+        out.append(b, 2);
+    }
+}
+
 qint16 clamp16(double v) { return qint16(std::clamp(std::round(v), -32768.0, 32767.0)); }
 
 // The picture's window in logical units while the probe's records play.
@@ -194,6 +253,10 @@ std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
             objects.create(ObjectTable::Kind::Other);
             mostObjects = std::max(mostObjects, objects.size());
             objects.remove(pen);
+        } else if (function == kCreateRegion && !regionScansFit(record, 11, 5, false) &&
+                   regionScansFit(record, 10, 4, true)) {
+            appendStandardRegion(records, record);
+            largest = std::max(largest, words + 1);  // one word longer at most
         } else {
             records.append(record.data(), record.size());
         }
