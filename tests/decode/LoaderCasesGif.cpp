@@ -67,6 +67,16 @@ GifSpec fullTable() {
     return oneFrame(QSize(128, 128), f);
 }
 
+// The same over a local table of 256 colours: 8-bit codes to start with, the table full soonest.
+QRgb colour256(int i) { return qRgb(i, 255 - i, (i * 7) % 256); }
+int noise256(int x, int y) { return (noiseIndex(x, y) * 37 + x * 11 + y * 5) % 256; }
+GifSpec fullTable256() {
+    GifSpec s = fullTable();
+    s.frames[0].index = noise256;
+    for (int i = 0; i < 256; ++i) s.frames[0].localPalette.append(colour256(i));
+    return s;
+}
+
 // `bytes` put in before the first image descriptor (after the global colour table).
 QByteArray withBeforeFirstImage(const GifSpec& spec, const QByteArray& bytes) {
     QByteArray gif = gifFile(spec);
@@ -164,6 +174,10 @@ QList<LoaderCase> gifCases() {
             },
             QSize(128, 128),
             everyPixel(QSize(128, 128), [](int x, int y) { return kPalette[noiseIndex(x, y)]; })),
+        loads(
+            "gif_256_colours_lzw_table_full_without_clear_code",
+            [] { return gifFile(fullTable256()); }, QSize(128, 128),
+            everyPixel(QSize(128, 128), [](int x, int y) { return colour256(noise256(x, y)); })),
         loads("gif_zero_size_screen_takes_the_frame",
               [] {
                   return gifFile(oneFrame(
