@@ -271,6 +271,16 @@ QList<LoaderCase> pngCases() {
                     noise(), idatWith(noise(), [](QByteArray z) { return z.left(z.size() / 2); }));
             },
             e),
+        // Padding is passed over, a stream that ends before the last row is not.
+        refused(
+            "zlib_stream_of_half_the_rows_then_padding",
+            [] {
+                const QByteArray rows = pngScanlines(noise());
+                const QByteArray idat = pngImageDataOf(rows.left(rows.size() / 2));
+                const QByteArray z = idat.sliced(8, idat.size() - 12);
+                return withIdat(noise(), pngChunk("IDAT", z + QByteArray(64, '\0')));
+            },
+            e),
         refused(
             "trns_with_bad_crc",
             [] { return pngOf(rgb16WithKey(), {spoilLastCrcByte(keyChunk())}); }, e),
