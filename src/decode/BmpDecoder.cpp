@@ -404,8 +404,10 @@ void decodeBmp(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
     std::array<uchar, kFileHeaderBytes + kLargestHeaderBytes + kTrailingMaskBytes> head{};
     const qint64 got = in.readAt(0, head.data(), static_cast<qint64>(head.size()));
     if (got < kFileHeaderBytes + 4) invalidPicture();
-    const Dib dib =
-        parseDib(QByteArrayView(head.data(), got), kFileHeaderBytes, le32(head.data() + 10), false);
+    // Some writers leave bfOffBits zero; the pixels then follow the palette, as in an icon.
+    const quint32 offBits = le32(head.data() + 10);
+    const Dib dib = parseDib(QByteArrayView(head.data(), got), kFileHeaderBytes,
+                             offBits == 0 ? -1 : qint64(offBits), false);
     requirePlausibleSize(dib, margin, in.size());
     const QByteArrayView data = in.all();
     decodeDib(data, dib, margin, canvas);

@@ -14,7 +14,7 @@ namespace penumbrix {
 // canvas's alpha plane when it keeps alpha (a picture whose alpha is zero everywhere is taken as
 // opaque, as browsers do); 32-bit pixels without one are opaque. A V3 to V5 header's alpha
 // mask counts without bit fields too. The pixels start at bfOffBits, whatever lies between
-// them and the palette.
+// them and the palette; right after the palette when bfOffBits is zero.
 // Refused, before any pixel memory is taken: a header that no writer produces (among them a
 // colour count above 256 at 8 bits or less, and a counted palette that runs into the pixels), a
 // picture over the canvas limit, uncompressed pixel data shorter than the header implies, and an

@@ -219,6 +219,14 @@ QList<LoaderCase> bmpCases() {
             [] { return withGapBeforePixels(bmpFile(truecolour()), 10, '\xEE'); }, QSize(5, 3),
             gradientProbes(QSize(5, 3))),
         loads(
+            "bmp_pixel_offset_zero_pixels_follow_the_palette",
+            [] {
+                QByteArray b = bmpFile(paletted8(16));
+                qToLittleEndian<quint32>(0, b.data() + 10);
+                return b;
+            },
+            QSize(4, 4), paletted8Probes()),
+        loads(
             "bmp_8bit_colour_count_zero_short_palette", [] { return bmpFile(paletted8(0)); },
             QSize(4, 4), paletted8Probes()),
         // More colours claimed than the depth can index, all of them there: the first two serve.
