@@ -25,7 +25,8 @@ constexpr quint16 kEof = 0x0000, kSelectClipRegion = 0x012C, kOffsetClipRgn = 0x
                   kOffsetWindowOrg = 0x020F, kScaleWindowExt = 0x0410, kSaveDc = 0x001E,
                   kRestoreDc = 0x0127, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
                   kCreatePen = 0x02FA, kCreateBrush = 0x02FC, kCreateRegion = 0x06FF,
-                  kFrameRegion = 0x0429;
+                  kFrameRegion = 0x0429, kFillRegion = 0x0228, kPaintRegion = 0x012B,
+                  kInvertRegion = 0x012A, kSelectPalette = 0x0234;
 
 bool createsObject(quint16 f) {
     for (const quint16 c : {0x02FA, 0x02FB, 0x02FC, 0x00F7, 0x01F9, 0x0142, 0x06FF})
@@ -70,6 +71,30 @@ class ObjectTable {
     std::vector<Slot> m_slots;
     std::set<int> m_free;  // freed indexes below the end
 };
+
+// True when the record uses an object, by its index, that does not exist at that point: one
+// never made, or deleted. `parameter(i)` is the record's i-th parameter, if it has one.
+template <typename Parameter>
+bool namesMissing(quint16 function, const ObjectTable& objects, const Parameter& parameter) {
+    const auto missing = [&](int i) {
+        const std::optional<int> index = parameter(i);
+        return index && objects.kind(*index) == ObjectTable::Kind::Free;
+    };
+    switch (function) {
+        case kSelectObject:
+        case kDeleteObject:
+        case kSelectPalette:
+        case kPaintRegion:
+        case kInvertRegion:
+        case kSelectClipRegion:
+            return missing(0);
+        case kFillRegion:
+        case kFrameRegion:
+            return missing(0) || missing(1);
+        default:
+            return false;
+    }
+}
 
 // Records that change how logical coordinates map, which the probe keeps.
 bool mapsCoordinates(quint16 f) {
@@ -232,8 +257,11 @@ std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
             if (record.size() < 8 + 2 * i) return std::nullopt;
             return int(u16(record, 6 + 2 * i));
         };
-        if (function == kSelectObject && parameter(0) &&
-            objects.kind(*parameter(0)) == ObjectTable::Kind::Region) {
+        const bool namesMissingObject = namesMissing(function, objects, parameter);
+        if (namesMissingObject) {
+            // The platform fails such a record and plays on; libwmf gives up on the file.
+        } else if (function == kSelectObject && parameter(0) &&
+                   objects.kind(*parameter(0)) == ObjectTable::Kind::Region) {
             // Selecting a region selects it as the clip region, which libwmf only does for
             // the clip record itself.
             appendRecord(records, kSelectClipRegion, {qint16(*parameter(0))});
@@ -261,7 +289,8 @@ std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
             records.append(record.data(), record.size());
         }
         if (function == kEof) break;
-        if (function == kSelectClipRegion) appendRecord(records, kOffsetClipRgn, {0, 0});
+        if (function == kSelectClipRegion && !namesMissingObject)
+            appendRecord(records, kOffsetClipRgn, {0, 0});
         if (function == kCreateRegion) {
             objects.create(ObjectTable::Kind::Region);
         } else if (function == kCreateBrush && record.size() >= 12 && u16(record, 6) == 0) {

@@ -18,7 +18,9 @@ struct PreparedWmf {
     // drawing device; a region selected as an object turned into the clip region selection it
     // stands for; a region frame drawn in its brush's colour (libwmf takes the pen's); a region
     // record in libUEMF's layout (a header one word short, scans counting left-right pairs)
-    // rewritten in the format's, which libwmf misreads it for.
+    // rewritten in the format's, which libwmf misreads it for; records that name an object
+    // not there (never made, or deleted) left out, as the platform fails them and plays on
+    // where libwmf gives up on the file.
     QByteArray wmf;
     // For a placeable file: a WMF of the same headers, the mapping records that come before
     // the first drawing record, and one rectangle over the picture's window (the window the

@@ -294,6 +294,26 @@ QList<LoaderCase> wmfCases() {
                {{6, 18}, kWhite},
                {{30, 15}, kWhite},
                {{42, 21}, kWhite}}),
+        // The platform fails a record that names an object not there (never made, or
+        // deleted) and plays on; libwmf refused the whole file. libUEMF's handle table can
+        // get ahead of the file's objects and write such indexes.
+        loads("wmf_records_naming_objects_not_there_are_passed_over",
+              [] {
+                  WmfFile f(kSize);
+                  f.windowOverBox();
+                  const int brush = f.solidBrush(kRed);
+                  const int gone = f.region(twoBands());
+                  const int pen = f.nullPen();
+                  f.deleteObject(gone).select(brush).select(pen).select(pen + 7);
+                  f.fillRegion(gone, brush).paintRegion(gone).selectClipRegion(gone);
+                  return f.rectangle(QRect(24 * kT, 6 * kT, 12 * kT, 12 * kT)).bytes();
+              },
+              kSize,
+              {{{30, 12}, kRed},
+               {{26, 8}, kRed},
+               {{10, 12}, kWhite},
+               {{4, 18}, kWhite},
+               {{42, 12}, kWhite}}),
         loads(
             "wmf_paint_region_with_the_selected_brush",
             [] {
