@@ -98,6 +98,7 @@ Dib parseDib(QByteArrayView bytes, qsizetype at, qint64 pixelsAt, bool icon) {
     qint64 height = 0;
     quint32 planes = 0;
     quint32 coloursUsed = 0;
+    quint32 headerAlphaMask = 0;
     qint64 headerEnd = at + size;
     if (size == 12) {  // CORE: 16-bit sizes, 3-byte palette entries
         dib.width = static_cast<int>(le16(h + 4));
@@ -115,6 +116,7 @@ Dib parseDib(QByteArrayView bytes, qsizetype at, qint64 pixelsAt, bool icon) {
             dib.compression = le32(h + 16);
             coloursUsed = le32(h + 32);
         }
+        if (size >= 56 && size != 64) headerAlphaMask = le32(h + 52);
         // OS/2 2.x numbers Huffman and RLE24 where Windows has its bit fields.
         if ((size == 16 || size == 64) && dib.compression > kRle4) invalidPicture();
         if (dib.compression == kBitfields || dib.compression == kAlphaBitfields) {
@@ -162,11 +164,23 @@ Dib parseDib(QByteArrayView bytes, qsizetype at, qint64 pixelsAt, bool icon) {
         dib.red = Channel::of(0x00FF0000);
         dib.green = Channel::of(0x0000FF00);
         dib.blue = Channel::of(0x000000FF);
-        // Icons carry alpha in the fourth byte; plain bitmaps leave it undefined.
-        if (icon) dib.alpha = Channel::of(0xFF000000);
+        // Icons carry alpha in the fourth byte; plain bitmaps leave it undefined unless a
+        // header with an alpha mask names it, which holds without bit fields too (the colour
+        // masks do not, and browsers draw such files see-through).
+        if (icon)
+            dib.alpha = Channel::of(0xFF000000);
+        else if (headerAlphaMask != 0 && (headerAlphaMask & 0x00FFFFFF) == 0)
+            dib.alpha = Channel::of(headerAlphaMask);
     }
 
     dib.paletteAt = headerEnd;
+    // A colour count no palette of the depth can have, or a palette it names that runs into
+    // the pixels, is a header no writer produces. Counts above the depth's colours whose
+    // entries are all there are harmless: the first entries serve.
+    if (bpp <= 8 && coloursUsed > 256) invalidPicture();
+    if (coloursUsed > 0 && pixelsAt >= 0 &&
+        dib.paletteAt + qint64(coloursUsed) * dib.paletteEntry > pixelsAt)
+        invalidPicture();
     if (bpp <= 8) {
         const int most = 1 << bpp;
         dib.paletteCount = size == 12 || coloursUsed == 0 || coloursUsed > quint32(most)
@@ -217,9 +231,12 @@ Palette readPalette(const uchar* d, qint64 size, const Dib& dib) {
     return palette;
 }
 
+int outputY(const Dib& dib, qint64 fileRow) {
+    return dib.topDown ? static_cast<int>(fileRow) : dib.height - 1 - static_cast<int>(fileRow);
+}
+
 uchar* outputRow(Canvas& canvas, const Dib& dib, qint64 fileRow) {
-    return canvas.row(dib.topDown ? static_cast<int>(fileRow)
-                                  : dib.height - 1 - static_cast<int>(fileRow));
+    return canvas.row(outputY(dib, fileRow));
 }
 
 quint32 pixelAt(const uchar* row, int x, int bpp) {
@@ -236,6 +253,16 @@ bool anyAlpha(const uchar* pixels, const Dib& dib) {
     return false;
 }
 
+// True when an icon's AND mask hides some pixel of the picture.
+bool anyMasked(const uchar* mask, const Dib& dib) {
+    for (int r = 0; r < dib.height; ++r) {
+        const uchar* m = mask + r * dib.maskStride();
+        for (int x = 0; x < dib.width; ++x)
+            if ((m[x / 8] >> (7 - x % 8)) & 1) return true;
+    }
+    return false;
+}
+
 void decodeUncompressed(const uchar* d, qint64 size, const Dib& dib, const Palette& palette,
                         Canvas& canvas) {
     const uchar* pixels = d + dib.pixelsAt;
@@ -245,9 +272,15 @@ void decodeUncompressed(const uchar* d, qint64 size, const Dib& dib, const Palet
     const bool useMask = dib.icon && !useAlpha;
     if (useMask && dib.pixelsAt + dib.maskedBytes() > size) invalidPicture();
     const uchar* mask = pixels + dib.stride * dib.height;
+    // Kept transparency: straight colour and an alpha plane, for alpha that says something or
+    // a mask that hides some pixel.
+    uchar* alpha = nullptr;
+    if (canvas.keepsAlpha() && (useAlpha || (useMask && anyMasked(mask, dib))))
+        alpha = canvas.addAlpha();
     for (int r = 0; r < dib.height; ++r) {
         const uchar* in = pixels + r * dib.stride;
         uchar* out = outputRow(canvas, dib, r);
+        uchar* outAlpha = alpha ? alpha + outputY(dib, r) * canvas.alphaStride() : nullptr;
         switch (dib.bpp) {
             case 1:
             case 4:
@@ -275,7 +308,10 @@ void decodeUncompressed(const uchar* d, qint64 size, const Dib& dib, const Palet
                     int rgb[3] = {dib.red.value(p), dib.green.value(p), dib.blue.value(p)};
                     if (useAlpha) {
                         const int a = dib.alpha.value(p);
-                        for (int& c : rgb) c = onWhite(c, a);
+                        if (outAlpha)
+                            outAlpha[x] = static_cast<uchar>(a);
+                        else
+                            for (int& c : rgb) c = onWhite(c, a);
                     }
                     out[3 * x] = static_cast<uchar>(rgb[0]);
                     out[3 * x + 1] = static_cast<uchar>(rgb[1]);
@@ -285,8 +321,12 @@ void decodeUncompressed(const uchar* d, qint64 size, const Dib& dib, const Palet
         }
         if (useMask) {
             const uchar* m = mask + r * dib.maskStride();
-            for (int x = 0; x < w; ++x)
-                if ((m[x / 8] >> (7 - x % 8)) & 1) std::memset(out + 3 * x, 0xFF, 3);
+            for (int x = 0; x < w; ++x) {
+                if ((m[x / 8] >> (7 - x % 8)) & 1) {
+                    std::memset(out + 3 * x, 0xFF, 3);
+                    if (outAlpha) outAlpha[x] = 0;
+                }
+            }
         }
     }
 }
@@ -364,8 +404,10 @@ void decodeBmp(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
     std::array<uchar, kFileHeaderBytes + kLargestHeaderBytes + kTrailingMaskBytes> head{};
     const qint64 got = in.readAt(0, head.data(), static_cast<qint64>(head.size()));
     if (got < kFileHeaderBytes + 4) invalidPicture();
-    const Dib dib =
-        parseDib(QByteArrayView(head.data(), got), kFileHeaderBytes, le32(head.data() + 10), false);
+    // Some writers leave bfOffBits zero; the pixels then follow the palette, as in an icon.
+    const quint32 offBits = le32(head.data() + 10);
+    const Dib dib = parseDib(QByteArrayView(head.data(), got), kFileHeaderBytes,
+                             offBits == 0 ? -1 : qint64(offBits), false);
     requirePlausibleSize(dib, margin, in.size());
     const QByteArrayView data = in.all();
     decodeDib(data, dib, margin, canvas);

@@ -15,7 +15,8 @@ struct PictureMeta;
 // What every decoder does: decodes the whole of `in` into `canvas`, reset to the picture's
 // upright size plus `margin`, with the picture at the top-left and the border white; fills
 // `meta` with what the file carries beside the pixels. Transparency is flattened onto white
-// (render/OnWhite.h).
+// (render/OnWhite.h), or, when the canvas keeps alpha, kept in its alpha plane as straight
+// colour and alpha; a picture without transparency gets no plane.
 // A decoder refuses damaged data rather than hand back a partial picture, and checks the
 // canvas limit on the header before it takes pixel memory. Throws AppError 481 for a picture
 // it cannot or will not decode, 7 when memory runs out. Decoders keep no shared state, so

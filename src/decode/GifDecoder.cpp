@@ -4,6 +4,8 @@
 #include "decode/InputFile.h"
 #include "render/Canvas.h"
 
+#include <QRect>
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -68,6 +70,14 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
     // Extensions up to the first frame; its graphic control block names a transparent colour.
     int transparent = -1;
     for (;;) {
+        // Stray bytes between blocks are passed over, as GIF87a has readers do (giflib takes
+        // them for damage). giflib reads no further ahead than it is asked, so the next byte
+        // it reads is the one at source.at.
+        while (source.at < source.size) {
+            const uchar next = source.data[source.at];
+            if (next == ',' || next == '!' || next == ';') break;
+            ++source.at;
+        }
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         check(DGifGetRecordType(gif.get(), &type));
         if (type == IMAGE_DESC_RECORD_TYPE) break;
@@ -120,6 +130,21 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
         std::memcpy(canvas.row(0) + 3 * x, background.data(), 3);
     for (int y = 1; y < screen.height(); ++y) std::memcpy(canvas.row(y), canvas.row(0), rowBytes);
 
+    // Kept transparency: the screen outside the frame is see-through, and so is every pixel of
+    // the transparent index. The plane is made once either is known to occur, so that an opaque
+    // picture stays without one.
+    const QRect frameRect =
+        QRect(frame.Left, frame.Top, frame.Width, frame.Height) & QRect(QPoint(), screen);
+    uchar* alpha = nullptr;
+    const auto makeAlpha = [&] {
+        alpha = canvas.addAlpha(0);
+        for (int y = frameRect.top(); y <= frameRect.bottom(); ++y)
+            std::memset(alpha + y * canvas.alphaStride() + frameRect.left(), 0xFF,
+                        static_cast<size_t>(frameRect.width()));
+    };
+    const bool keepAlpha = transparent >= 0 && canvas.keepsAlpha();
+    if (keepAlpha && frameRect.size() != screen) makeAlpha();
+
     // Every line is read, also those outside the screen, so that a short frame is noticed.
     std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
     constexpr int kFirst[] = {0, 4, 2, 1};
@@ -136,10 +161,15 @@ void decodeGif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
             uchar* out = canvas.row(y) + 3 * static_cast<qsizetype>(frame.Left);
             for (int fx = 0; fx < visible; ++fx) {
                 const int index = line[static_cast<size_t>(fx)];
-                if (index == transparent)
+                if (index == transparent) {
                     std::memset(out + 3 * fx, 0xFF, 3);
-                else
+                    if (keepAlpha) {
+                        if (!alpha) makeAlpha();
+                        alpha[y * canvas.alphaStride() + frame.Left + fx] = 0;
+                    }
+                } else {
                     std::memcpy(out + 3 * fx, palette[index].data(), 3);
+                }
             }
         }
     }

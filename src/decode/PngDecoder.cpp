@@ -170,13 +170,24 @@ void readData(png_structp png, png_bytep out, size_t n) {
 
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Benign errors and warnings come here. In a chunk that shapes the picture they are damage;
-// in the chunks we skip (text and the like, the only other ones libpng reads) they cannot
-// change a pixel.
-void onWarning(png_structp png, png_const_charp) {
+// What writers leave that other readers pass over and that changes no pixel: padding after
+// the image data (bytes after the end of the zlib stream, or a stream that inflates past the
+// last row, whose rows are whole either way), and a tRNS grey or colour with bits above the
+// picture's depth (libpng compares the bits that fit).
+bool harmless(png_const_charp message) {
+    for (const char* known :
+         {"Extra compressed data", "Too much image data", "tRNS chunk has out-of-range samples"})
+        if (std::strstr(message, known)) return true;
+    return false;
+}
+
+// Benign errors and warnings come here. In a chunk that shapes the picture they are damage,
+// but for the harmless ones; in the chunks we skip (text and the like, the only other ones
+// libpng reads) they cannot change a pixel.
+void onWarning(png_structp png, png_const_charp message) {
     const png_uint_32 chunk = png_get_io_chunk_type(png);
     const bool ancillary = (chunk >> 29) & 1;
-    if (!ancillary || chunk == kTRNS) png_error(png, "damaged");
+    if ((!ancillary || chunk == kTRNS) && !harmless(message)) png_error(png, "damaged");
 }
 
 // The chunks libpng reads for us are IHDR, PLTE, tRNS, IDAT and IEND; the rest it skips.
@@ -239,9 +250,14 @@ void decodeRows(png_structp png, png_infop info, Session& s) {
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
     if (palette ? channels != 1 : channels != 3 && channels != 4) png_error(png, "channels");
+    // Transparency as the header and palette declare it; an alpha channel that happens to be
+    // opaque everywhere still counts, as the rows are written before it could be known.
+    bool transparent = !palette && channels == 4;
+    for (int i = 0; i < s.paletteSize; ++i) transparent = transparent || s.palette[4 * i + 3] < 255;
 
     s.canvas->reset(upright, s.margin);
     s.canvas->whitenBorder();
+    if (transparent && s.canvas->keepsAlpha()) s.canvas->addAlpha();
     UprightWriter out(*s.canvas, stored, s.orientation);
     s.row.resize(static_cast<size_t>(stored.width()) * 4);
     s.expanded.resize(palette ? s.row.size() : 0);

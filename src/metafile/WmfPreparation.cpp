@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "metafile/WmfPreparation.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ constexpr quint16 kEof = 0x0000, kSelectClipRegion = 0x012C, kOffsetClipRgn = 0x
                   kOffsetWindowOrg = 0x020F, kScaleWindowExt = 0x0410, kSaveDc = 0x001E,
                   kRestoreDc = 0x0127, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
                   kCreatePen = 0x02FA, kCreateBrush = 0x02FC, kCreateRegion = 0x06FF,
-                  kFrameRegion = 0x0429;
+                  kFrameRegion = 0x0429, kFillRegion = 0x0228, kPaintRegion = 0x012B,
+                  kInvertRegion = 0x012A, kSelectPalette = 0x0234;
 
 bool createsObject(quint16 f) {
     for (const quint16 c : {0x02FA, 0x02FB, 0x02FC, 0x00F7, 0x01F9, 0x0142, 0x06FF})
@@ -70,6 +72,30 @@ class ObjectTable {
     std::set<int> m_free;  // freed indexes below the end
 };
 
+// True when the record uses an object, by its index, that does not exist at that point: one
+// never made, or deleted. `parameter(i)` is the record's i-th parameter, if it has one.
+template <typename Parameter>
+bool namesMissing(quint16 function, const ObjectTable& objects, const Parameter& parameter) {
+    const auto missing = [&](int i) {
+        const std::optional<int> index = parameter(i);
+        return index && objects.kind(*index) == ObjectTable::Kind::Free;
+    };
+    switch (function) {
+        case kSelectObject:
+        case kDeleteObject:
+        case kSelectPalette:
+        case kPaintRegion:
+        case kInvertRegion:
+        case kSelectClipRegion:
+            return missing(0);
+        case kFillRegion:
+        case kFrameRegion:
+            return missing(0) || missing(1);
+        default:
+            return false;
+    }
+}
+
 // Records that change how logical coordinates map, which the probe keeps.
 bool mapsCoordinates(quint16 f) {
     for (const quint16 c :
@@ -98,6 +124,64 @@ void appendRecord(QByteArray& out, quint16 function, std::initializer_list<qint1
     char b[6];
     qToLittleEndian(quint32(3 + words.size()), b);
     qToLittleEndian(function, b + 4);
+    out.append(b, 6);
+    for (const qint16 w : words) {
+        qToLittleEndian(w, b);
+        out.append(b, 2);
+    }
+}
+
+// A region record's scans, from parameter `first` on, `countAt` naming how many: true when
+// they fit the record. A scan is its count, top, bottom, the x values and the count again; the
+// count gives the x values, which the repeat must match, or the left-right pairs when
+// `pairs`.
+bool regionScansFit(QByteArrayView record, int first, int countAt, bool pairs) {
+    const qsizetype n = record.size() / 2 - 3;
+    if (n <= first) return false;
+    const auto parameter = [&](qsizetype i) { return u16(record, 6 + 2 * i); };
+    qsizetype at = first;
+    for (int scan = 0, scans = parameter(countAt); scan < scans; ++scan) {
+        if (at >= n) return false;
+        const qsizetype values = pairs ? 2 * qsizetype(parameter(at)) : parameter(at);
+        if ((!pairs && values % 2 != 0) || values > 32766) return false;
+        at += 4 + values;
+        if (at > n) return false;
+        // The count after the x values repeats it; one writer leaves it zero.
+        if (!pairs && parameter(at - 1) != values) return false;
+    }
+    return true;
+}
+
+// A region as one writer library lays it out, rewritten as the format has it (libwmf reads
+// only that): its header lacks the upper half of the object count, so everything after sits
+// one word early, and a scan counts left-right pairs where the format counts x values.
+void appendStandardRegion(QByteArray& out, QByteArrayView record) {
+    const auto parameter = [&](qsizetype i) { return qint16(u16(record, 6 + 2 * i)); };
+    QList<qint16> scans;
+    qsizetype at = 10;
+    for (int scan = 0, count = quint16(parameter(4)); scan < count; ++scan) {
+        const qsizetype values = 2 * qsizetype(quint16(parameter(at)));
+        scans << qint16(values) << parameter(at + 1) << parameter(at + 2);
+        for (qsizetype i = 0; i < values; ++i) scans << parameter(at + 3 + i);
+        scans << qint16(values);
+        at += 4 + values;
+    }
+    const qint16 regionBytes = qint16(22 + 2 * scans.size());
+    QList<qint16> words{0,
+                        6,
+                        0,
+                        0,
+                        regionBytes,
+                        parameter(4),
+                        parameter(5),
+                        parameter(6),
+                        parameter(7),
+                        parameter(8),
+                        parameter(9)};
+    words += scans;
+    char b[6];
+    qToLittleEndian(quint32(3 + words.size()), b);
+    qToLittleEndian(kCreateRegion, b + 4);
     out.append(b, 6);
     for (const qint16 w : words) {
         qToLittleEndian(w, b);
@@ -173,8 +257,11 @@ std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
             if (record.size() < 8 + 2 * i) return std::nullopt;
             return int(u16(record, 6 + 2 * i));
         };
-        if (function == kSelectObject && parameter(0) &&
-            objects.kind(*parameter(0)) == ObjectTable::Kind::Region) {
+        const bool namesMissingObject = namesMissing(function, objects, parameter);
+        if (namesMissingObject) {
+            // The platform fails such a record and plays on; libwmf gives up on the file.
+        } else if (function == kSelectObject && parameter(0) &&
+                   objects.kind(*parameter(0)) == ObjectTable::Kind::Region) {
             // Selecting a region selects it as the clip region, which libwmf only does for
             // the clip record itself.
             appendRecord(records, kSelectClipRegion, {qint16(*parameter(0))});
@@ -194,11 +281,16 @@ std::optional<PreparedWmf> prepareWmf(QByteArrayView data) {
             objects.create(ObjectTable::Kind::Other);
             mostObjects = std::max(mostObjects, objects.size());
             objects.remove(pen);
+        } else if (function == kCreateRegion && !regionScansFit(record, 11, 5, false) &&
+                   regionScansFit(record, 10, 4, true)) {
+            appendStandardRegion(records, record);
+            largest = std::max(largest, words + 1);  // one word longer at most
         } else {
             records.append(record.data(), record.size());
         }
         if (function == kEof) break;
-        if (function == kSelectClipRegion) appendRecord(records, kOffsetClipRgn, {0, 0});
+        if (function == kSelectClipRegion && !namesMissingObject)
+            appendRecord(records, kOffsetClipRgn, {0, 0});
         if (function == kCreateRegion) {
             objects.create(ObjectTable::Kind::Region);
         } else if (function == kCreateBrush && record.size() >= 12 && u16(record, 6) == 0) {

@@ -16,7 +16,11 @@ struct PreparedWmf {
     // platform reads on, and allocates whatever a header overstates); each clip region selection
     // followed by an empty clip offset, which is what makes libwmf hand the new clip region to its
     // drawing device; a region selected as an object turned into the clip region selection it
-    // stands for; a region frame drawn in its brush's colour (libwmf takes the pen's).
+    // stands for; a region frame drawn in its brush's colour (libwmf takes the pen's); a region
+    // record in libUEMF's layout (a header one word short, scans counting left-right pairs)
+    // rewritten in the format's, which libwmf misreads it for; records that name an object
+    // not there (never made, or deleted) left out, as the platform fails them and plays on
+    // where libwmf gives up on the file.
     QByteArray wmf;
     // For a placeable file: a WMF of the same headers, the mapping records that come before
     // the first drawing record, and one rectangle over the picture's window (the window the

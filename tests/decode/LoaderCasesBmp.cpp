@@ -72,6 +72,45 @@ QByteArray withHeight(QByteArray bmp, qint32 height) {
     return bmp;
 }
 
+// `gap` bytes of `fill` between the palette (or header) and the pixels, bfOffBits moved past
+// them, as some writers align the pixel data.
+QByteArray withGapBeforePixels(QByteArray bmp, int gap, char fill) {
+    const quint32 offBits = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    bmp.insert(offBits, QByteArray(gap, fill));
+    qToLittleEndian<quint32>(offBits + gap, bmp.data() + 10);
+    qToLittleEndian<quint32>(static_cast<quint32>(bmp.size()), bmp.data() + 2);
+    return bmp;
+}
+
+// Eight bits, a palette of 16 grey-blue entries, each pixel its own index.
+BmpSpec paletted8(quint32 coloursUsed) {
+    BmpSpec s;
+    s.bpp = 8;
+    s.size = QSize(4, 4);
+    for (int i = 0; i < 16; ++i) s.palette.append(qRgb(16 * i, 100, 255 - 16 * i));
+    s.coloursUsed = coloursUsed;
+    s.pixel = [](int x, int y) { return quint32(4 * y + x); };
+    return s;
+}
+
+Probes paletted8Probes() {
+    return {{QPoint(0, 0), qRgb(0, 100, 255)},
+            {QPoint(3, 0), qRgb(48, 100, 207)},
+            {QPoint(0, 3), qRgb(192, 100, 63)},
+            {QPoint(3, 3), qRgb(240, 100, 15)}};
+}
+
+// A 32-bit picture with red, green, blue and alpha masks in the header, and pixels opaque red,
+// fully transparent green, half-transparent blue and quarter-opaque grey.
+const QList<quint32> kArgbMasks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const QList<quint32> kArgbPixels = {0xFFFF0000, 0x0000FF00, 0x800000FF, 0x40808080};
+Probes argbProbes() {
+    return {{QPoint(0, 0), qRgb(255, 0, 0)},
+            {QPoint(1, 0), qRgb(255, 255, 255)},
+            {QPoint(2, 0), qRgb(onWhite(0, 128), onWhite(0, 128), 255)},
+            {QPoint(3, 0), qRgb(onWhite(128, 64), onWhite(128, 64), onWhite(128, 64))}};
+}
+
 QList<LoaderCase> bmpCases() {
     const QRgb bg = kRlePalette[0], red = kRlePalette[1], green = kRlePalette[2],
                blue = kRlePalette[3];
@@ -170,6 +209,84 @@ QList<LoaderCase> bmpCases() {
               },
               QSize(2, 1),
               {{QPoint(0, 0), qRgb(0x12, 0x34, 0x56)}, {QPoint(1, 0), qRgb(0x65, 0x43, 0x21)}}),
+        // The pixels start where bfOffBits says, not where the palette or header ends.
+        loads(
+            "bmp_8bit_pixels_after_a_gap_behind_the_palette",
+            [] { return withGapBeforePixels(bmpFile(paletted8(16)), 52, '\x07'); }, QSize(4, 4),
+            paletted8Probes()),
+        loads(
+            "bmp_24bit_pixels_after_a_gap_behind_the_header",
+            [] { return withGapBeforePixels(bmpFile(truecolour()), 10, '\xEE'); }, QSize(5, 3),
+            gradientProbes(QSize(5, 3))),
+        loads(
+            "bmp_pixel_offset_zero_pixels_follow_the_palette",
+            [] {
+                QByteArray b = bmpFile(paletted8(16));
+                qToLittleEndian<quint32>(0, b.data() + 10);
+                return b;
+            },
+            QSize(4, 4), paletted8Probes()),
+        loads(
+            "bmp_8bit_colour_count_zero_short_palette", [] { return bmpFile(paletted8(0)); },
+            QSize(4, 4), paletted8Probes()),
+        // More colours claimed than the depth can index, all of them there: the first two serve.
+        loads("bmp_1bit_colour_count_above_two_with_the_palette_there",
+              [] {
+                  BmpSpec s;
+                  s.bpp = 1;
+                  s.size = QSize(2, 1);
+                  s.palette = {qRgb(10, 20, 30), qRgb(200, 150, 100), qRgb(1, 1, 1), qRgb(2, 2, 2)};
+                  s.coloursUsed = 4;
+                  s.pixel = [](int x, int) { return quint32(x); };
+                  return bmpFile(s);
+              },
+              QSize(2, 1), {{QPoint(0, 0), qRgb(10, 20, 30)}, {QPoint(1, 0), qRgb(200, 150, 100)}}),
+        // Every header that holds an alpha mask beside the colour masks.
+        loads(
+            "bmp_v3_32bit_alpha_flattened_onto_white",
+            [] { return bmpFile(bitfields(56, 32, kArgbMasks, kArgbPixels)); }, QSize(4, 1),
+            argbProbes()),
+        loads(
+            "bmp_v4_32bit_alpha_flattened_onto_white",
+            [] { return bmpFile(bitfields(108, 32, kArgbMasks, kArgbPixels)); }, QSize(4, 1),
+            argbProbes()),
+        loads(
+            "bmp_info_alphabitfields_32bit_alpha_flattened_onto_white",
+            [] {
+                BmpSpec s = bitfields(40, 32, kArgbMasks, kArgbPixels);
+                s.compression = 6;
+                return bmpFile(s);
+            },
+            QSize(4, 1), argbProbes()),
+        loads(
+            "bmp_v5_alphabitfields_32bit_alpha_flattened_onto_white",
+            [] {
+                BmpSpec s = bitfields(124, 32, kArgbMasks, kArgbPixels);
+                s.compression = 6;
+                return bmpFile(s);
+            },
+            QSize(4, 1), argbProbes()),
+        // Without bit fields the colour masks of a V4 or V5 header do not count, its alpha
+        // mask does.
+        loads(
+            "bmp_v5_rgb_32bit_header_alpha_mask_flattened_onto_white",
+            [] {
+                BmpSpec s = bitfields(124, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, kArgbPixels);
+                s.compression = 0;
+                return bmpFile(s);
+            },
+            QSize(4, 1), argbProbes()),
+        loads("bmp_v4_rgb_32bit_without_alpha_mask_is_opaque",
+              [] {
+                  BmpSpec s = bitfields(108, 32, kArgbMasks.first(3), kArgbPixels);
+                  s.compression = 0;
+                  return bmpFile(s);
+              },
+              QSize(4, 1), {{QPoint(1, 0), qRgb(0, 255, 0)}, {QPoint(3, 0), qRgb(128, 128, 128)}}),
+        // An INFO header's BI_BITFIELDS has three masks; the fourth byte is not alpha.
+        loads("bmp_info_bitfields_32bit_has_no_alpha",
+              [] { return bmpFile(bitfields(40, 32, kArgbMasks.first(3), kArgbPixels)); },
+              QSize(4, 1), {{QPoint(1, 0), qRgb(0, 255, 0)}, {QPoint(2, 0), qRgb(0, 0, 255)}}),
         loads("bmp_rle8_runs_literal_delta_and_early_end",
               [] { return bmpFile(rle(1, QSize(6, 4), kRle8Stream)); }, QSize(6, 4),
               {{QPoint(0, 3), red},
@@ -237,6 +354,21 @@ QList<LoaderCase> bmpCases() {
         refused(
             "bmp_rle8_million_rows_claimed_by_a_few_bytes",
             [] { return bmpFile(rle(1, QSize(50, 1'000'000), QByteArray("\x00\x01", 2))); },
+            err::kInvalidPicture),
+        // A colour count no palette can have, and one whose palette runs into the pixels.
+        refused(
+            "bmp_8bit_colour_count_far_above_256", [] { return bmpFile(paletted8(0x01000010)); },
+            err::kInvalidPicture),
+        refused(
+            "bmp_8bit_palette_runs_past_the_pixel_offset", [] { return bmpFile(paletted8(200)); },
+            err::kInvalidPicture),
+        refused(
+            "bmp_24bit_palette_runs_past_the_file",
+            [] {
+                BmpSpec s = truecolour();
+                s.coloursUsed = 0x40000000;
+                return bmpFile(s);
+            },
             err::kInvalidPicture),
         refused(
             "bmp_unknown_header_size",

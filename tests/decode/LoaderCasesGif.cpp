@@ -53,6 +53,37 @@ GifSpec noFrame() {
     return s;
 }
 
+// 128 x 128 pixels of noise over eight colours: more than enough codes to fill LZW's table.
+int noiseIndex(int x, int y) {
+    quint32 v = static_cast<quint32>(x * 7919 + y * 104729);
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return static_cast<int>((v ^ (v >> 15)) % 8);
+}
+
+GifSpec fullTable() {
+    GifFrame f = frame({}, QSize(128, 128), noiseIndex);
+    f.lzwWithoutClear = true;
+    return oneFrame(QSize(128, 128), f);
+}
+
+// The same over a local table of 256 colours: 8-bit codes to start with, the table full soonest.
+QRgb colour256(int i) { return qRgb(i, 255 - i, (i * 7) % 256); }
+int noise256(int x, int y) { return (noiseIndex(x, y) * 37 + x * 11 + y * 5) % 256; }
+GifSpec fullTable256() {
+    GifSpec s = fullTable();
+    s.frames[0].index = noise256;
+    for (int i = 0; i < 256; ++i) s.frames[0].localPalette.append(colour256(i));
+    return s;
+}
+
+// `bytes` put in before the first image descriptor (after the global colour table).
+QByteArray withBeforeFirstImage(const GifSpec& spec, const QByteArray& bytes) {
+    QByteArray gif = gifFile(spec);
+    gif.insert(gif.indexOf('\x2C', 13 + 3 * 8), bytes);
+    return gif;
+}
+
 QByteArray withoutTrailer(const GifSpec& spec) {
     GifSpec s = spec;
     s.trailer = false;
@@ -129,6 +160,61 @@ QList<LoaderCase> gifCases() {
         loads(
             "gif_complete_frame_without_block_terminator_or_trailer",
             [] { return withoutTrailer(interlaced()).chopped(1); }, QSize(40, 20), interlacedRows),
+        // Encoders may go on with a full table instead of sending a clear code.
+        loads(
+            "gif_lzw_table_full_without_clear_code", [] { return gifFile(fullTable()); },
+            QSize(128, 128),
+            everyPixel(QSize(128, 128), [](int x, int y) { return kPalette[noiseIndex(x, y)]; })),
+        loads(
+            "gif_interlaced_lzw_table_full_without_clear_code",
+            [] {
+                GifSpec s = fullTable();
+                s.frames[0].interlaced = true;
+                return gifFile(s);
+            },
+            QSize(128, 128),
+            everyPixel(QSize(128, 128), [](int x, int y) { return kPalette[noiseIndex(x, y)]; })),
+        loads(
+            "gif_256_colours_lzw_table_full_without_clear_code",
+            [] { return gifFile(fullTable256()); }, QSize(128, 128),
+            everyPixel(QSize(128, 128), [](int x, int y) { return colour256(noise256(x, y)); })),
+        loads("gif_zero_size_screen_takes_the_frame",
+              [] {
+                  return gifFile(oneFrame(
+                      QSize(0, 0),
+                      frame(QPoint(1, 1), QSize(3, 2), [](int x, int y) { return x + y; }), 4));
+              },
+              QSize(4, 3),
+              {{QPoint(0, 0), kPalette[4]},
+               {QPoint(1, 1), kPalette[0]},
+               {QPoint(3, 2), kPalette[3]}}),
+        // Extensions whose blocks are not the size the format gives them.
+        loads(
+            "gif_graphic_control_block_of_five_bytes",
+            [] {
+                return withBeforeFirstImage(plain(),
+                                            QByteArray("\x21\xF9\x05\x01\x00\x00\x03\x00\x00", 9));
+            },
+            QSize(5, 4), plainProbes),
+        loads(
+            "gif_application_block_of_three_bytes",
+            [] {
+                return withBeforeFirstImage(plain(),
+                                            QByteArray("\x21\xFF\x03NET\x02\x01\x00\x00", 10));
+            },
+            QSize(5, 4), plainProbes),
+        loads(
+            "gif_empty_extension",
+            [] { return withBeforeFirstImage(plain(), QByteArray("\x21\xFE\x00", 3)); },
+            QSize(5, 4), plainProbes),
+        loads(
+            "gif_stray_zero_byte_before_the_image",
+            [] { return withBeforeFirstImage(plain(), QByteArray(1, '\0')); }, QSize(5, 4),
+            plainProbes),
+        loads(
+            "gif_trailer_missing_and_junk_after_the_frame",
+            [] { return withoutTrailer(plain()) + QByteArray("\x01\x02junk", 6); }, QSize(5, 4),
+            plainProbes),
         loads(
             "gif_damaged_second_frame_is_never_read",
             [] {

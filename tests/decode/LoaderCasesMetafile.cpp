@@ -276,6 +276,44 @@ QList<LoaderCase> wmfCases() {
         loads(
             "wmf_header_claims_a_huge_record", [] { return filledRegion(0x70000000, -1); }, kSize,
             kTwoBands),
+        // Written by libUEMF (its WMF region: a header one word short of the format's, scans
+        // counting left-right pairs): the region over the top-left quarter filled red. libwmf
+        // misread the region and the file was refused.
+        loads("wmf_region_as_libuemf_writes_it",
+              [] {
+                  return QByteArray::fromHex(
+                      "d7cdc69a00000000000030001800600000000000595701000900000340000000"
+                      "0200140000000000050000000b0200000000050000000c021800300007000000"
+                      "fc020000ff000000000013000000ff0600000600000020000100010000000000"
+                      "18000c00010000000c0000001800000005000000280201000000030000000000");
+              },
+              kSize,
+              {{{6, 3}, kRed},
+               {{18, 9}, kRed},
+               {{36, 6}, kWhite},
+               {{6, 18}, kWhite},
+               {{30, 15}, kWhite},
+               {{42, 21}, kWhite}}),
+        // The platform fails a record that names an object not there (never made, or
+        // deleted) and plays on; libwmf refused the whole file. libUEMF's handle table can
+        // get ahead of the file's objects and write such indexes.
+        loads("wmf_records_naming_objects_not_there_are_passed_over",
+              [] {
+                  WmfFile f(kSize);
+                  f.windowOverBox();
+                  const int brush = f.solidBrush(kRed);
+                  const int gone = f.region(twoBands());
+                  const int pen = f.nullPen();
+                  f.deleteObject(gone).select(brush).select(pen).select(pen + 7);
+                  f.fillRegion(gone, brush).paintRegion(gone).selectClipRegion(gone);
+                  return f.rectangle(QRect(24 * kT, 6 * kT, 12 * kT, 12 * kT)).bytes();
+              },
+              kSize,
+              {{{30, 12}, kRed},
+               {{26, 8}, kRed},
+               {{10, 12}, kWhite},
+               {{4, 18}, kWhite},
+               {{42, 12}, kWhite}}),
         loads(
             "wmf_paint_region_with_the_selected_brush",
             [] {

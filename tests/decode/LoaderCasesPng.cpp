@@ -168,6 +168,47 @@ QList<LoaderCase> pngCases() {
                        [](int x, int y) {
                            return (x * 3 + y) % 5 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
                        })),
+        // The transparent grey of a 1-bit picture: white pixels see-through, black ones not.
+        loads(
+            "grey_1bit_trns_white",
+            [] { return pngOf(grey1(), {pngChunk("tRNS", QByteArray("\0\x01", 2))}); },
+            QSize(10, 3),
+            everyPixel(QSize(10, 3),
+                       [](int x, int y) {
+                           return (x * 3 + y) % 5 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                       })),
+        // Bits above the depth: libpng compares the low bit, as other readers do.
+        loads(
+            "grey_1bit_trns_out_of_range",
+            [] { return pngOf(grey1(), {pngChunk("tRNS", QByteArray("\0\xFF", 2))}); },
+            QSize(10, 3),
+            everyPixel(QSize(10, 3),
+                       [](int x, int y) {
+                           return (x * 3 + y) % 5 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                       })),
+        loads(
+            "grey_1bit_interlaced_trns_black",
+            [] {
+                PngPixels p = grey1();
+                p.interlaced = true;
+                return pngOf(p, {pngChunk("tRNS", QByteArray("\0\0", 2))});
+            },
+            QSize(10, 3), everyPixel(QSize(10, 3), [](int, int) { return qRgb(255, 255, 255); })),
+        // Writers that pad the image data: bytes after the end of the zlib stream, or a
+        // stream that inflates to more than the picture's rows.
+        loads("idat_padded_after_the_zlib_stream",
+              [] {
+                  return withIdat(asymmetric(), idatWith(asymmetric(), [](QByteArray z) {
+                                      return z + QByteArray(16, '\0');
+                                  }));
+              },
+              QSize(4, 2), {{QPoint(0, 0), qRgb(0, 0, 33)}, {QPoint(3, 1), qRgb(180, 200, 33)}}),
+        loads("zlib_stream_longer_than_the_picture",
+              [] {
+                  return withIdat(asymmetric(), pngImageDataOf(pngScanlines(asymmetric()) +
+                                                               QByteArray(64, '\0')));
+              },
+              QSize(4, 2), {{QPoint(0, 0), qRgb(0, 0, 33)}, {QPoint(3, 1), qRgb(180, 200, 33)}}),
         loads(
             "rgba_adam7_13x11", [] { return pngOf(rgbaInterlaced(QSize(13, 11))); }, QSize(13, 11),
             everyPixel(QSize(13, 11), rgbaInterlacedColour)),
@@ -228,6 +269,16 @@ QList<LoaderCase> pngCases() {
             [] {
                 return withIdat(
                     noise(), idatWith(noise(), [](QByteArray z) { return z.left(z.size() / 2); }));
+            },
+            e),
+        // Padding is passed over, a stream that ends before the last row is not.
+        refused(
+            "zlib_stream_of_half_the_rows_then_padding",
+            [] {
+                const QByteArray rows = pngScanlines(noise());
+                const QByteArray idat = pngImageDataOf(rows.left(rows.size() / 2));
+                const QByteArray z = idat.sliced(8, idat.size() - 12);
+                return withIdat(noise(), pngChunk("IDAT", z + QByteArray(64, '\0')));
             },
             e),
         refused(

@@ -18,11 +18,15 @@ int fuzzFamily(const char* name, const std::uint8_t* data, std::size_t size) {
     static Canvas canvas;
     for (const InputFamily& family : inputFamilies()) {
         if (std::strcmp(family.name, name) != 0) continue;
-        InputFile in(QByteArrayView(data, static_cast<qsizetype>(size)));
-        PictureMeta meta;
-        try {
-            family.decode(family, in, 14, canvas, meta);
-        } catch (const AppError&) {
+        // Flattened onto white and with transparency kept: each writes its own way.
+        for (const bool keepAlpha : {false, true}) {
+            InputFile in(QByteArrayView(data, static_cast<qsizetype>(size)));
+            PictureMeta meta;
+            canvas.setKeepsAlpha(keepAlpha);
+            try {
+                family.decode(family, in, 14, canvas, meta);
+            } catch (const AppError&) {
+            }
         }
         return 0;
     }

@@ -19,10 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
     if (penumbrix::detectImageFormat(bytes) != PENUMBRIX_FUZZ_FAMILY) return -1;
     static penumbrix::ImageLoader loader;
-    try {
-        loader.decode(bytes, 14);
-    } catch (const penumbrix::AppError&) {
-        // Refusing is a fine answer; crashing, hanging or running out of memory is not.
+    // Flattened onto white and with transparency kept: each writes its own way.
+    for (const bool keepAlpha : {false, true}) {
+        loader.canvas().setKeepsAlpha(keepAlpha);
+        try {
+            loader.decode(bytes, 14);
+        } catch (const penumbrix::AppError&) {
+            // Refusing is a fine answer; crashing, hanging or running out of memory is not.
+        }
     }
     return 0;
 }

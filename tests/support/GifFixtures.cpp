@@ -3,6 +3,8 @@
 
 #include "support/ByteWriter.h"
 
+#include <QHash>
+
 namespace penumbrix::test {
 
 namespace {
@@ -34,31 +36,88 @@ QList<int> storedRows(const GifFrame& f) {
     return rows;
 }
 
-QByteArray imageData(const GifFrame& f, int minCode) {
+// Codes packed low bit first, each as wide as the caller says.
+class CodePacker {
+  public:
+    void put(int code, int width) {
+        m_acc |= static_cast<quint32>(code) << m_bits;
+        m_bits += width;
+        while (m_bits >= 8) {
+            m_packed.append(static_cast<char>(m_acc & 0xFF));
+            m_acc >>= 8;
+            m_bits -= 8;
+        }
+    }
+    QByteArray finish() {
+        if (m_bits > 0) m_packed.append(static_cast<char>(m_acc & 0xFF));
+        m_acc = 0;
+        m_bits = 0;
+        return m_packed;
+    }
+
+  private:
+    QByteArray m_packed;
+    quint32 m_acc = 0;
+    int m_bits = 0;
+};
+
+QByteArray clearBeforeEveryPixel(const GifFrame& f, int minCode) {
     const int width = minCode + 1;
     const int clear = 1 << minCode, end = clear + 1;
-    QByteArray packed;
-    quint32 acc = 0;
-    int bits = 0;
-    const auto put = [&](int code) {
-        acc |= static_cast<quint32>(code) << bits;
-        bits += width;
-        while (bits >= 8) {
-            packed.append(static_cast<char>(acc & 0xFF));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
+    CodePacker packer;
     const int total = f.size.width() * f.size.height();
     const int count = f.pixelCount < 0 ? total : f.pixelCount;
     int written = 0;
     for (int y : storedRows(f))
         for (int x = 0; x < f.size.width() && written < count; ++x, ++written) {
-            put(clear);
-            put(f.index(x, y));
+            packer.put(clear, width);
+            packer.put(f.index(x, y), width);
         }
-    put(end);
-    if (bits > 0) packed.append(static_cast<char>(acc & 0xFF));
+    packer.put(end, width);
+    return packer.finish();
+}
+
+// The code width grows when the next free code reaches 2^width, as decoders expect; at 12 bits
+// and 4,096 codes the table is full and stays as it is.
+QByteArray lzwWithoutClear(const GifFrame& f, int minCode) {
+    constexpr int kMostCodes = 4096;
+    const int clear = 1 << minCode, end = clear + 1;
+    int width = minCode + 1;
+    int next = end + 1;
+    QHash<quint32, int> table;  // prefix code << 8 | pixel
+    CodePacker packer;
+    const auto put = [&](int code) {
+        packer.put(code, width);
+        // The decoder's count of codes read, which one ahead of the table decides the width.
+        if (next + 1 > (1 << width) && width < 12) ++width;
+    };
+    packer.put(clear, width);
+    int prefix = -1;
+    for (int y : storedRows(f))
+        for (int x = 0; x < f.size.width(); ++x) {
+            const int pixel = f.index(x, y);
+            if (prefix < 0) {
+                prefix = pixel;
+                continue;
+            }
+            const quint32 key = static_cast<quint32>(prefix) << 8 | static_cast<quint32>(pixel);
+            const auto known = table.constFind(key);
+            if (known != table.constEnd()) {
+                prefix = *known;
+                continue;
+            }
+            put(prefix);
+            if (next < kMostCodes) table.insert(key, next++);
+            prefix = pixel;
+        }
+    put(prefix);
+    packer.put(end, width);
+    return packer.finish();
+}
+
+QByteArray imageData(const GifFrame& f, int minCode) {
+    const QByteArray packed =
+        f.lzwWithoutClear ? lzwWithoutClear(f, minCode) : clearBeforeEveryPixel(f, minCode);
     ByteWriter b;
     b.u8(minCode);
     for (qsizetype at = 0; at < packed.size(); at += 255) {

@@ -10,7 +10,8 @@
 #include <functional>
 
 // GIF files built byte by byte. The image data is LZW with a clear code before every pixel,
-// so that its code width never changes and a frame may be given any number of pixels.
+// so that its code width never changes and a frame may be given any number of pixels; or,
+// for a frame that asks, LZW as encoders write it.
 namespace penumbrix::test {
 
 struct GifFrame {
@@ -23,6 +24,9 @@ struct GifFrame {
     std::function<int(int x, int y)> index;
     // Pixels written before the end code; -1 for all of them.
     int pixelCount = -1;
+    // Real LZW instead: one clear code at the start and none after, so that once all 4,096
+    // codes are taken the table is used as it stands (a "deferred clear code").
+    bool lzwWithoutClear = false;
 };
 
 struct GifSpec {

@@ -103,8 +103,9 @@ QByteArray pngScanlines(const PngPixels& p) {
     return raw;
 }
 
-QByteArray pngImageData(const PngPixels& p) {
-    const QByteArray raw = pngScanlines(p);
+QByteArray pngImageData(const PngPixels& p) { return pngImageDataOf(pngScanlines(p)); }
+
+QByteArray pngImageDataOf(const QByteArray& raw) {
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     QByteArray packed(static_cast<qsizetype>(packedSize), '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,

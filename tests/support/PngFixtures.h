@@ -34,6 +34,8 @@ QByteArray pngScanlines(const PngPixels& pixels);
 
 // One IDAT chunk holding the zlib stream of `pixels`.
 QByteArray pngImageData(const PngPixels& pixels);
+// The same for scanlines as given.
+QByteArray pngImageDataOf(const QByteArray& scanlines);
 
 // A whole PNG of `pixels`: IHDR, `before` (PLTE, tRNS, ...), IDAT, `after`, IEND.
 QByteArray pngOf(const PngPixels& pixels, const QList<QByteArray>& before = {},
