@@ -8,7 +8,10 @@
 #include "render/OnWhite.h"
 #include "support/BmpFixtures.h"
 #include "support/GifFixtures.h"
+#include "support/MetaFixtures.h"
 #include "support/PngFixtures.h"
+#include "support/TiffFixtures.h"
+#include "support/WebpFixtures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -153,6 +156,50 @@ QByteArray pngIcon() {
     return iconFile({buffer.data()}, {QSize(6, 4)}, false);
 }
 
+// --- WebP and TIFF ---
+
+// 7 x 5 pixels whose alpha is `alpha(x, y)` and whose colours differ everywhere.
+QImage argbPicture(const std::function<int(int, int)>& alpha) {
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            image.setPixel(x, y, qRgba(30 * x + 5, 50 * y + 3, 90 + 11 * x, alpha(x, y)));
+    return image;
+}
+
+int steppedAlpha(int x, int y) { return (x * 40 + y * 9) % 256; }
+
+QByteArray turnedWebp() {
+    ExifSpec exif;
+    exif.orientation = 6;
+    exif.thumbnail = false;
+    return webpWithChunks(webpOf(argbPicture([](int, int) { return 128; }), true), cameraExif(exif),
+                          {});
+}
+
+QByteArray animationWithSmallFrame() {
+    QImage frame(4, 2, QImage::Format_ARGB32);
+    frame.fill(qRgba(200, 40, 10, 255));
+    return webpAnimation(QSize(8, 6), {{frame, QPoint(2, 2)}});
+}
+
+// An RGBA (or grey and alpha) TIFF with alpha stored `associated` (premultiplied) or not.
+QByteArray alphaTiff(bool associated, bool grey) {
+    TiffPage page;
+    page.size = QSize(5, 4);
+    page.photometric = grey ? 1 : 2;
+    page.samplesPerPixel = grey ? 2 : 4;
+    page.extraSample = associated ? 1 : 2;
+    const int colours = grey ? 1 : 3;
+    page.sample = [associated, colours](int x, int y, int c) {
+        const int a = (x * 60 + y * 17) % 256;
+        if (c == colours) return a;
+        const int v = (x * 37 + y * 23 + c * 71) % 256;
+        return associated ? v * a / 255 : v;
+    };
+    return tiffOf(page);
+}
+
 QList<AlphaCase> alphaCases() {
     return {
         // PNG: tRNS in every colour type and depth that has one, alpha channels at 8 and 16 bits.
@@ -260,6 +307,30 @@ QList<AlphaCase> alphaCases() {
             },
             {{QPoint(0, 0), 255}, {QPoint(1, 0), 0}, {QPoint(1, 1), 0}, {QPoint(2, 1), 255}}),
         see("ico_png", pngIcon, {{QPoint(0, 0), 0}, {QPoint(5, 3), 250}, {QPoint(2, 1), 100}}),
+        // WebP: lossless alpha, turned by EXIF, around an animation's first frame.
+        see("webp_lossless_alpha", [] { return webpOf(argbPicture(steppedAlpha), true); },
+            {{QPoint(0, 0), 0}, {QPoint(1, 0), 40}, {QPoint(6, 4), steppedAlpha(6, 4)}}),
+        see("webp_turned_by_exif", turnedWebp, {{QPoint(0, 0), 128}, {QPoint(4, 6), 128}}),
+        see("webp_animation_frame_smaller_than_its_canvas", animationWithSmallFrame,
+            {{QPoint(0, 0), 0}, {QPoint(2, 2), 255}, {QPoint(5, 3), 255}, {QPoint(7, 5), 0}}),
+        opaque("webp_lossy_opaque",
+               [] { return webpOf(argbPicture([](int, int) { return 255; }), false); }),
+        // TIFF: alpha stored straight or premultiplied, with RGB or grey.
+        see("tiff_rgba_unassociated", [] { return alphaTiff(false, false); },
+            {{QPoint(0, 0), 0}, {QPoint(1, 0), 60}, {QPoint(4, 3), (4 * 60 + 3 * 17) % 256}}),
+        see("tiff_rgba_associated", [] { return alphaTiff(true, false); },
+            {{QPoint(0, 0), 0}, {QPoint(2, 1), 137}}),
+        see("tiff_grey_alpha", [] { return alphaTiff(false, true); },
+            {{QPoint(0, 0), 0}, {QPoint(3, 0), 180}}),
+        opaque("tiff_rgb_opaque",
+               [] {
+                   TiffPage page;
+                   page.size = QSize(4, 3);
+                   page.sample = [](int x, int y, int c) {
+                       return (x * 50 + y * 30 + c * 80) % 256;
+                   };
+                   return tiffOf(page);
+               }),
         opaque("ico_8bit_empty_mask", [] { return palettedIcon([](int, int) { return false; }); }),
     };
 }
