@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// Rows of the loader table for HEIF, AVIF and JPEG XL: every turn of the container applied once,
+// deeper samples rounded, alpha over white; cut, corrupt and oversized files refused.
+#include "support/CodedFixtures.h"
+#include "support/LoaderCase.h"
+
+#include "core/AppError.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace penumbrix::test {
+
+namespace {
+
+// A fixture whose every pixel comes out upright, transparency over white.
+LoaderCase fixtureLoads(std::string name, const char* file, int bits, bool alpha) {
+    return loads(
+        std::move(name), [file] { return codedFixture(file); }, kCodedSize,
+        everyPixel(kCodedSize, [bits, alpha](int x, int y) {
+            const QRgb c = codedColour(x, y, bits, alpha);
+            const int a = qAlpha(c);
+            return qRgb(onWhite(qRed(c), a), onWhite(qGreen(c), a), onWhite(qBlue(c), a));
+        }));
+}
+
+// The fixture `file` with `change` made to its bytes.
+std::function<QByteArray()> changed(const char* file, std::function<void(QByteArray&)> change) {
+    return [file, change] {
+        QByteArray bytes = codedFixture(file);
+        change(bytes);
+        return bytes;
+    };
+}
+
+std::function<void(QByteArray&)> cutTo(double share) {
+    return [share](QByteArray& b) { b.truncate(static_cast<qsizetype>(b.size() * share)); };
+}
+void cutLastByte(QByteArray& b) { b.chop(1); }
+// Garbles 40 bytes a quarter of the way back from the end, inside the coded picture.
+void garble(QByteArray& b) {
+    const qsizetype at = b.size() - b.size() / 4;
+    for (qsizetype i = at; i < at + 40 && i < b.size(); ++i) b[i] = static_cast<char>(b[i] ^ 0x5A);
+}
+// Every ispe box (the coded size) says 13000 x 12000: beyond the canvas limit, within libheif's.
+void oversizeIspe(QByteArray& b) {
+    for (qsizetype at = b.indexOf("ispe"); at >= 0; at = b.indexOf("ispe", at + 1)) {
+        qToBigEndian<quint32>(13000, b.data() + at + 8);
+        qToBigEndian<quint32>(12000, b.data() + at + 12);
+    }
+}
+
+QList<LoaderCase> heifCases() {
+    const int e = err::kInvalidPicture;
+    QList<LoaderCase> rows;
+    // Orientation 4 is 2 turned half round; both need irot and imir together, as 5 and 7 do.
+    for (const int o : {1, 2, 3, 5, 6, 7, 8}) {
+        static const char* const files[] = {"",
+                                            "heic-8-o1.heic",
+                                            "heic-8-o2.heic",
+                                            "heic-8-o3.heic",
+                                            "",
+                                            "heic-8-o5.heic",
+                                            "heic-8-o6.heic",
+                                            "heic-8-o7.heic",
+                                            "heic-8-o8.heic"};
+        rows.append(fixtureLoads("heic_orientation_" + std::to_string(o), files[o], 8, false));
+    }
+    rows += {
+        // The container has no turn: the EXIF orientation beside it must not add one.
+        fixtureLoads("heic_exif_orientation_6_not_applied", "heic-8-exif6.heic", 8, false),
+        fixtureLoads("heic_alpha_with_icc", "heic-8-alpha-icc.heic", 8, true),
+        fixtureLoads("heic_10_bit_alpha_orientation_6", "heic-10-alpha-o6.heic", 10, true),
+        fixtureLoads("heic_12_bit", "heic-12.heic", 12, false),
+        fixtureLoads("avif_alpha_orientation_8", "avif-8-alpha-o8.avif", 8, true),
+        fixtureLoads("avif_10_bit_icc_orientation_3", "avif-10-icc-o3.avif", 10, false),
+        fixtureLoads("avif_12_bit_alpha", "avif-12-alpha.avif", 12, true),
+
+        refused("heic_cut_at_half", changed("heic-8-o6.heic", cutTo(0.5)), e),
+        refused("heic_cut_by_its_last_byte", changed("heic-8-o6.heic", cutLastByte), e),
+        refused("heic_ftyp_alone", changed("heic-8-o1.heic", cutTo(0.01)), e),
+        refused("heic_coded_picture_garbled", changed("heic-8-o1.heic", garble), e),
+        refused("heic_coded_size_beyond_the_limit", changed("heic-8-o1.heic", oversizeIspe), e),
+        refused("avif_cut_at_half", changed("avif-8-alpha-o8.avif", cutTo(0.5)), e),
+        refused("avif_cut_by_its_last_byte", changed("avif-12-alpha.avif", cutLastByte), e),
+        refused("avif_coded_picture_garbled", changed("avif-10-icc-o3.avif", garble), e),
+        refused("avif_coded_size_beyond_the_limit", changed("avif-12-alpha.avif", oversizeIspe), e),
+    };
+    return rows;
+}
+
+QList<LoaderCase> jxlCases() {
+    const int e = err::kInvalidPicture;
+    return {
+        fixtureLoads("jxl_bare_codestream", "jxl-8.jxl", 8, false),
+        fixtureLoads("jxl_orientation_3", "jxl-8-o3.jxl", 8, false),
+        fixtureLoads("jxl_orientation_6", "jxl-8-o6.jxl", 8, false),
+        fixtureLoads("jxl_orientation_8", "jxl-8-o8.jxl", 8, false),
+        fixtureLoads("jxl_16_bit_alpha_orientation_5", "jxl-16-alpha-o5.jxl", 16, true),
+        fixtureLoads("jxl_10_bit_icc", "jxl-10-icc.jxl", 10, false),
+        // Its Exif box says 6, the codestream 1: the codestream counts.
+        fixtureLoads("jxl_exif_orientation_6_not_applied", "jxl-8-alpha-exif6.jxl", 8, true),
+
+        refused("jxl_cut_at_half", changed("jxl-8-o6.jxl", cutTo(0.5)), e),
+        refused("jxl_cut_by_its_last_byte", changed("jxl-16-alpha-o5.jxl", cutLastByte), e),
+        refused("jxl_bare_cut_by_its_last_byte", changed("jxl-8.jxl", cutLastByte), e),
+        refused("jxl_signature_alone", changed("jxl-8.jxl", [](QByteArray& b) { b.truncate(2); }),
+                e),
+        refused("jxl_coded_picture_garbled", changed("jxl-10-icc.jxl", garble), e),
+        refused(
+            "jxl_canvas_beyond_the_limit", [] { return codedFixture("jxl-oversize.jxl"); }, e),
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Heif, LoaderCaseTest, ::testing::ValuesIn(heifCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Jxl, LoaderCaseTest, ::testing::ValuesIn(jxlCases()), caseName);
+
+}  // namespace penumbrix::test
