@@ -135,6 +135,8 @@ void decodeHeif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
     const int bits =
         deep ? heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved) : 8;
     if (bits < 8 || bits > 16) invalidPicture();
+    // libheif unpremultiplies as it converts to RGB and clears the flag; should an image still
+    // carry it, the colour is made straight here.
     const bool premultiplied = hasAlpha && heif_image_is_premultiplied_alpha(decoded) != 0;
 
     const int w = upright.width(), h = upright.height();

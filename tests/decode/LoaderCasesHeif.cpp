@@ -38,10 +38,18 @@ std::function<void(QByteArray&)> cutTo(double share) {
     return [share](QByteArray& b) { b.truncate(static_cast<qsizetype>(b.size() * share)); };
 }
 void cutLastByte(QByteArray& b) { b.chop(1); }
-// Garbles 40 bytes a quarter of the way back from the end, inside the coded picture.
+// Garbles 40 bytes a quarter of the way back from the end, inside the coded picture (a JPEG XL
+// modular bitstream checks its entropy coder's final state).
 void garble(QByteArray& b) {
     const qsizetype at = b.size() - b.size() / 4;
     for (qsizetype i = at; i < at + 40 && i < b.size(); ++i) b[i] = static_cast<char>(b[i] ^ 0x5A);
+}
+// The first 8 bytes of the coded picture (mdat) made 0xFF: a NAL unit length far beyond the
+// item (HEVC), OBU headers with their forbidden bit set (AV1). Garbage further in decodes
+// unseen, as no checksum covers coded pixels.
+void garbleMdatStart(QByteArray& b) {
+    const qsizetype at = b.indexOf("mdat") + 4;
+    for (qsizetype i = at; i < at + 8 && i < b.size(); ++i) b[i] = static_cast<char>(0xFF);
 }
 // Every ispe box (the coded size) says 13000 x 12000: beyond the canvas limit, within libheif's.
 void oversizeIspe(QByteArray& b) {
@@ -80,11 +88,12 @@ QList<LoaderCase> heifCases() {
         refused("heic_cut_at_half", changed("heic-8-o6.heic", cutTo(0.5)), e),
         refused("heic_cut_by_its_last_byte", changed("heic-8-o6.heic", cutLastByte), e),
         refused("heic_ftyp_alone", changed("heic-8-o1.heic", cutTo(0.01)), e),
-        refused("heic_coded_picture_garbled", changed("heic-8-o1.heic", garble), e),
+        refused("heic_nal_unit_longer_than_its_item", changed("heic-8-o1.heic", garbleMdatStart),
+                e),
         refused("heic_coded_size_beyond_the_limit", changed("heic-8-o1.heic", oversizeIspe), e),
         refused("avif_cut_at_half", changed("avif-8-alpha-o8.avif", cutTo(0.5)), e),
         refused("avif_cut_by_its_last_byte", changed("avif-12-alpha.avif", cutLastByte), e),
-        refused("avif_coded_picture_garbled", changed("avif-10-icc-o3.avif", garble), e),
+        refused("avif_obu_headers_garbled", changed("avif-10-icc-o3.avif", garbleMdatStart), e),
         refused("avif_coded_size_beyond_the_limit", changed("avif-12-alpha.avif", oversizeIspe), e),
     };
     return rows;
