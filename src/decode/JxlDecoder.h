@@ -10,7 +10,7 @@ namespace penumbrix {
 // (unpremultiplied by libjxl). The codestream's orientation is applied once, by libjxl; an EXIF
 // orientation is not applied on top. The ICC profile goes to `meta` when the file has one or
 // describes its colours as other than sRGB (the profile of the pixels as decoded), and so does
-// the Exif box's TIFF structure.
+// the TIFF structure of an Exif box placed before the first frame (decoding stops there).
 //
 // The size in the codestream header is checked against the canvas limit before anything is
 // decoded (libjxl has no limit of its own to set). Damage is refused: anything libjxl reports
