@@ -117,13 +117,14 @@ void decodeHeif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
     if (!options) throw AppError(err::kOutOfMemory);
-    options->strict_decoding = 1;
+    // Not strict decoding: libheif 1.15 then leaks the codec's image on the way out. Its
+    // warnings, which strict decoding would turn into errors, are refused below instead.
+    options->strict_decoding = 0;
     options->convert_hdr_to_8bit = 0;  // its shift truncates; rounded below instead
     heif_image* decoded = nullptr;
     check(heif_decode_image(primary, &decoded, heif_colorspace_RGB, chroma, options.get()));
     const std::unique_ptr<heif_image, ImageRelease> image(decoded);
-    // Not strict enough on its own: a codec's complaint about the bitstream may arrive only
-    // as a warning.
+    // A codec's complaint about the bitstream arrives as a warning on a decoded image.
     if (heif_image_get_decoding_warnings(decoded, 0, nullptr, 0) > 0) invalidPicture();
     if (heif_image_get_width(decoded, heif_channel_interleaved) != upright.width() ||
         heif_image_get_height(decoded, heif_channel_interleaved) != upright.height())

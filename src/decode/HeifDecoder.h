@@ -14,8 +14,9 @@ namespace penumbrix {
 //
 // The coded size (ispe) is checked against the canvas limit before anything is decoded; libheif
 // itself refuses any item wider or taller than kMaxHeifSide. Damage is refused: a container
-// libheif cannot parse, a bitstream its codec rejects (strict decoding), any decoding warning,
-// and a decoded image whose size is not the one announced.
+// libheif cannot parse, a bitstream its codec rejects, any decoding warning, and a decoded image
+// whose size is not the one announced. HEVC and AV1 carry no checksum over their coded pixels:
+// altered coded data that still parses decodes without complaint.
 void decodeHeif(const InputFamily& family, InputFile& in, int margin, Canvas& canvas,
                 PictureMeta& meta);
 

@@ -94,6 +94,16 @@ QList<LoaderCase> heifCases() {
         refused("avif_cut_at_half", changed("avif-8-alpha-o8.avif", cutTo(0.5)), e),
         refused("avif_cut_by_its_last_byte", changed("avif-12-alpha.avif", cutLastByte), e),
         refused("avif_obu_headers_garbled", changed("avif-10-icc-o3.avif", garbleMdatStart), e),
+        // Found by fuzzing: with strict decoding, libheif 1.15 leaked the image dav1d had begun
+        // when it refused a stray OBU (LeakSanitizer sees that in the sanitizer build). Decoded
+        // leniently, its one frame comes out whole, as other libheif readers show it.
+        loads("avif_stray_obus_leaked_the_codec_image",
+              [] {
+                  return readAll(QStringLiteral(PENUMBRIX_TEST_DATA_DIR
+                                                "/../fuzz/findings/avif/"
+                                                "avif_stray_obus_leaked_the_codec_image"));
+              },
+              QSize(12, 8), {}),
         refused("avif_coded_size_beyond_the_limit", changed("avif-12-alpha.avif", oversizeIspe), e),
     };
     return rows;
