@@ -5,6 +5,7 @@
 #include "decode/GifDecoder.h"
 #include "decode/HeifDecoder.h"
 #include "decode/IcoDecoder.h"
+#include "decode/InputFile.h"
 #include "decode/JpegDecoder.h"
 #include "decode/JxlDecoder.h"
 #include "decode/MetafileDecoder.h"
@@ -56,12 +57,13 @@ bool isEmf(QByteArrayView h) {
 }
 
 // An ISO-BMFF file type box first, naming one of `brands` as its major brand or among the
-// compatible ones that the head holds.
+// compatible ones within the signature bytes (never further, so that the answer is the same
+// whether a caller passes the head or the whole file).
 bool hasBrand(QByteArrayView h, std::initializer_list<const char*> brands) {
     if (h.size() < 16 || h.sliced(4, 4) != "ftyp") return false;
     const quint32 boxSize = qFromBigEndian<quint32>(h.data());
     if (boxSize < 16) return false;
-    const qsizetype end = std::min<qsizetype>(h.size(), boxSize);
+    const qsizetype end = std::min({h.size(), qsizetype(boxSize), InputFile::kSignatureBytes});
     for (const char* brand : brands) {
         if (h.sliced(8, 4) == brand) return true;
         for (qsizetype at = 16; at + 4 <= end; at += 4)

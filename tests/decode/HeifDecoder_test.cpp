@@ -52,6 +52,8 @@ QByteArray ftyp(const char* major, QList<const char*> compatible, quint32 declar
 TEST(HeifDecoder, TheBrandsChooseTheFamily) {
     QList<const char*> many(20, "MiPr");
     many.append("avif");  // the 21st compatible brand, at byte 100
+    QList<const char*> tooMany(36, "MiPr");
+    tooMany.append("avif");  // at byte 160, past the signature bytes
     const struct {
         const char* name;
         QByteArray head;
@@ -69,6 +71,8 @@ TEST(HeifDecoder, TheBrandsChooseTheFamily) {
         {"avif far down the list", ftyp("mif1", many), "avif"},
         // Brands past the end of the box are not brands.
         {"avif beyond the box", ftyp("mif1", {"miaf", "avif"}, 20), "heif"},
+        // Nor are those past the signature bytes, however much of the file is passed.
+        {"avif beyond the signature bytes", ftyp("mif1", tooMany), "heif"},
         {"mp4", ftyp("isom", {"iso2", "avc1", "mp41"}), ""},
         {"box too short", ftyp("heic", {}, 12), ""},
         {"not ftyp", QByteArray("\0\0\0\x18moovheic\0\0\0\0mif1", 20), ""},

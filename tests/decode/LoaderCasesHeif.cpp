@@ -51,6 +51,24 @@ void garbleMdatStart(QByteArray& b) {
     const qsizetype at = b.indexOf("mdat") + 4;
     for (qsizetype i = at; i < at + 8 && i < b.size(); ++i) b[i] = static_cast<char>(0xFF);
 }
+// The item location box (iloc, version 0 or 1) with no extents, so no data, for its `n`th item.
+void noDataForItem(QByteArray& b, int n) {
+    const qsizetype box = b.indexOf("iloc") - 4;
+    const int version = static_cast<uchar>(b[box + 8]);
+    const int sizes = static_cast<uchar>(b[box + 12]) << 8 | static_cast<uchar>(b[box + 13]);
+    const int offsetSize = sizes >> 12, lengthSize = sizes >> 8 & 15, baseSize = sizes >> 4 & 15;
+    const int indexSize = version == 1 ? sizes & 15 : 0;
+    qsizetype at = box + 16;  // the first item, after its count
+    for (int item = 0;; ++item) {
+        at += 2 + (version == 1 ? 2 : 0) + 2 + baseSize;  // id, method, reference, base
+        const int extents = static_cast<uchar>(b[at]) << 8 | static_cast<uchar>(b[at + 1]);
+        if (item == n) {
+            b[at] = b[at + 1] = '\0';
+            return;
+        }
+        at += 2 + qsizetype(extents) * (indexSize + offsetSize + lengthSize);
+    }
+}
 // Every ispe box (the coded size) says 13000 x 12000: beyond the canvas limit, within libheif's.
 void oversizeIspe(QByteArray& b) {
     for (qsizetype at = b.indexOf("ispe"); at >= 0; at = b.indexOf("ispe", at + 1)) {
@@ -94,9 +112,9 @@ QList<LoaderCase> heifCases() {
         refused("avif_cut_at_half", changed("avif-8-alpha-o8.avif", cutTo(0.5)), e),
         refused("avif_cut_by_its_last_byte", changed("avif-12-alpha.avif", cutLastByte), e),
         refused("avif_obu_headers_garbled", changed("avif-10-icc-o3.avif", garbleMdatStart), e),
-        // Found by fuzzing: with strict decoding, libheif 1.15 leaked the image dav1d had begun
-        // when it refused a stray OBU (LeakSanitizer sees that in the sanitizer build). Decoded
-        // leniently, its one frame comes out whole, as other libheif readers show it.
+        // Found by fuzzing (libFuzzer's leak check): with strict decoding, libheif 1.15 leaked
+        // the image dav1d had begun when it refused a stray OBU. Decoded leniently, its one
+        // frame comes out whole, as other libheif readers show it.
         loads("avif_stray_obus_leaked_the_codec_image",
               [] {
                   return readAll(QStringLiteral(PENUMBRIX_TEST_DATA_DIR
@@ -104,6 +122,14 @@ QList<LoaderCase> heifCases() {
                                                 "avif_stray_obus_leaked_the_codec_image"));
               },
               QSize(12, 8), {}),
+        // Found by fuzzing: an item with no data at all (libheif 1.15 leaks 40 bytes of dav1d's
+        // on the way out, which no caller can prevent).
+        refused("avif_item_without_data",
+                changed("avif-8-alpha-o8.avif", [](QByteArray& b) { noDataForItem(b, 0); }), e),
+        refused("avif_alpha_item_without_data",
+                changed("avif-8-alpha-o8.avif", [](QByteArray& b) { noDataForItem(b, 1); }), e),
+        refused("heic_item_without_data",
+                changed("heic-10-alpha-o6.heic", [](QByteArray& b) { noDataForItem(b, 0); }), e),
         refused("avif_coded_size_beyond_the_limit", changed("avif-12-alpha.avif", oversizeIspe), e),
     };
     return rows;
