@@ -105,6 +105,13 @@ void decodeHeif(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
     const QSize upright(heif_image_handle_get_width(primary),
                         heif_image_handle_get_height(primary));
     if (!fitsCanvasLimit(coded, margin) || !fitsCanvasLimit(upright, margin)) invalidPicture();
+    // A grid declares its own output size, which no ispe covers, and a codec its own coded
+    // size; libheif checks both against this limit (a side >= limit is refused) only when it
+    // decodes. Nothing built for this picture, its alpha included, may be longer on a side than
+    // the picture padded to whole 64-pixel coding blocks.
+    const int longest = std::max(coded.width(), coded.height());
+    heif_context_set_maximum_image_size_limit(context.get(),
+                                              std::min(kMaxHeifSide, (longest + 63) / 64 * 64 + 1));
 
     meta.iccProfile = iccOf(primary);
     meta.exif = exifOf(primary);

@@ -13,7 +13,8 @@ namespace penumbrix {
 // `meta`.
 //
 // The coded size (ispe) is checked against the canvas limit before anything is decoded; libheif
-// itself refuses any item wider or taller than kMaxHeifSide. Damage is refused: a container
+// itself refuses any item wider or taller than kMaxHeifSide, and any grid (of the picture or its
+// alpha) longer on a side than the picture. Damage is refused: a container
 // libheif cannot parse, a bitstream its codec rejects, any decoding warning, and a decoded image
 // whose size is not the one announced. HEVC and AV1 carry no checksum over their coded pixels:
 // altered coded data that still parses decodes without complaint.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 
 namespace penumbrix {
@@ -133,6 +135,27 @@ TEST(HeifDecoder, ProfileAndExifArriveByteForByte) {
         EXPECT_EQ(loader.meta().exif, c.exif);
     }
     EXPECT_EQ(exifOrientation(exif), 6);
+}
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST(HeifDecoder, ItemsLargerThanThePictureAreRefusedBeforeTheirMemoryIsTaken) {
+    // Fuzzing found both: a 12 x 8 picture whose alpha grid (HEIF), or another item (AVIF),
+    // claims thousands of pixels a side; built, they took libheif 8 GB and 2 GB.
+    for (const char* path : {"heif/heic_alpha_grid_far_larger_than_its_picture",
+                             "avif/avif_item_far_larger_than_its_picture"}) {
+        SCOPED_TRACE(path);
+        const QByteArray file = readAll(
+            QStringLiteral(PENUMBRIX_TEST_DATA_DIR "/../fuzz/findings/") + QLatin1String(path));
+        ASSERT_FALSE(file.isEmpty());
+        const long before = peakRssKb();
+        EXPECT_EQ(errorOf([&] { decodeImage(file, kMargin); }), 481);
+        EXPECT_LT(peakRssKb() - before, 64 * 1024) << "memory grew while refusing";
+    }
 }
 
 TEST(HeifDecoder, CutOrFlippedBytesAreRefusedOrLoadAsAPicture) {

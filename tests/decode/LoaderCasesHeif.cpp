@@ -14,6 +14,14 @@ namespace penumbrix::test {
 
 namespace {
 
+// A file the fuzzers found, tests/fuzz/findings/`path`.
+std::function<QByteArray()> finding(const char* path) {
+    return [path] {
+        return readAll(QStringLiteral(PENUMBRIX_TEST_DATA_DIR "/../fuzz/findings/") +
+                       QLatin1String(path));
+    };
+}
+
 // A fixture whose every pixel comes out upright, transparency over white.
 LoaderCase fixtureLoads(std::string name, const char* file, int bits, bool alpha) {
     return loads(
@@ -116,12 +124,7 @@ QList<LoaderCase> heifCases() {
         // the image dav1d had begun when it refused a stray OBU. Decoded leniently, its one
         // frame comes out whole, as other libheif readers show it.
         loads("avif_stray_obus_leaked_the_codec_image",
-              [] {
-                  return readAll(QStringLiteral(PENUMBRIX_TEST_DATA_DIR
-                                                "/../fuzz/findings/avif/"
-                                                "avif_stray_obus_leaked_the_codec_image"));
-              },
-              QSize(12, 8), {}),
+              finding("avif/avif_stray_obus_leaked_the_codec_image"), QSize(12, 8), {}),
         // Found by fuzzing: an item with no data at all (libheif 1.15 leaks 40 bytes of dav1d's
         // on the way out, which no caller can prevent).
         refused("avif_item_without_data",
@@ -130,6 +133,13 @@ QList<LoaderCase> heifCases() {
                 changed("avif-8-alpha-o8.avif", [](QByteArray& b) { noDataForItem(b, 1); }), e),
         refused("heic_item_without_data",
                 changed("heic-10-alpha-o6.heic", [](QByteArray& b) { noDataForItem(b, 0); }), e),
+        // Found by fuzzing: 1.7 KB whose alpha grid declares an output thousands of pixels a
+        // side, which took libheif 80 s and 8 GB to build (no ispe covers a grid's output).
+        refused("heic_alpha_grid_far_larger_than_its_picture",
+                finding("heif/heic_alpha_grid_far_larger_than_its_picture"), e),
+        // Found by fuzzing: likewise 11 s and 2 GB.
+        refused("avif_item_far_larger_than_its_picture",
+                finding("avif/avif_item_far_larger_than_its_picture"), e),
         refused("avif_coded_size_beyond_the_limit", changed("avif-12-alpha.avif", oversizeIspe), e),
     };
     return rows;
