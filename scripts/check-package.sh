@@ -30,7 +30,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 # Depends comes from dpkg-shlibdeps: without it the Qt libraries would be missing.
 for dep in libqt6widgets6 libqt6dbus6 libturbojpeg0 libpng16-16 libtiff6 libwebp7 libgif7 \
-    libexiv2-27 libwmf-0.2-7; do
+    libexiv2-27 libwmf-0.2-7 libheif1 libjxl0.7; do
     field Depends | grep -q "\b$dep\b" || fail "Depends lacks $dep: $(field Depends)"
 done
 

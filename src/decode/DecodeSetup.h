@@ -16,7 +16,8 @@ namespace penumbrix {
 //   damaged data only as a warning);
 // - libtiff's error handler hands its errors to the DecodeWarnings living on the same thread,
 //   its warning handler only those of its JPEG codec (corrupt data, as with JPEG files); the
-//   rest are dropped. Nothing reaches stderr.
+//   rest are dropped. Nothing reaches stderr;
+// - libheif is initialised (heif_init), so its codecs are registered once, up front.
 // Calling it again does nothing.
 void installDecodeSetup();
 

@@ -3,12 +3,17 @@
 
 #include "decode/BmpDecoder.h"
 #include "decode/GifDecoder.h"
+#include "decode/HeifDecoder.h"
 #include "decode/IcoDecoder.h"
+#include "decode/InputFile.h"
 #include "decode/JpegDecoder.h"
+#include "decode/JxlDecoder.h"
 #include "decode/MetafileDecoder.h"
 #include "decode/PngDecoder.h"
 #include "decode/TiffDecoder.h"
 #include "decode/WebpDecoder.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 #include <initializer_list>
@@ -51,11 +56,39 @@ bool isEmf(QByteArrayView h) {
     return startsWith(h, {0x01, 0x00, 0x00, 0x00}) && h.size() >= 44 && h.sliced(40, 4) == " EMF";
 }
 
+// An ISO-BMFF file type box first, naming one of `brands` as its major brand or among the
+// compatible ones within the signature bytes (never further, so that the answer is the same
+// whether a caller passes the head or the whole file).
+bool hasBrand(QByteArrayView h, std::initializer_list<const char*> brands) {
+    if (h.size() < 16 || h.sliced(4, 4) != "ftyp") return false;
+    const quint32 boxSize = qFromBigEndian<quint32>(h.data());
+    if (boxSize < 16) return false;
+    const qsizetype end = std::min({h.size(), qsizetype(boxSize), InputFile::kSignatureBytes});
+    for (const char* brand : brands) {
+        if (h.sliced(8, 4) == brand) return true;
+        for (qsizetype at = 16; at + 4 <= end; at += 4)
+            if (h.sliced(at, 4) == brand) return true;
+    }
+    return false;
+}
+// Any AV1 brand makes a file AVIF, whatever else it lists (mif1 is common to both).
+bool isAvif(QByteArrayView h) { return hasBrand(h, {"avif", "avis"}); }
+bool isHeif(QByteArrayView h) {
+    return !isAvif(h) &&
+           hasBrand(h, {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"});
+}
+// A bare codestream, or the container's signature box.
+bool isJxl(QByteArrayView h) {
+    return startsWith(h, {0xFF, 0x0A}) ||
+           startsWith(h, {0x00, 0x00, 0x00, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A});
+}
+
 constexpr InputFamily kFamilies[] = {
     {"bmp", isBmp, decodeBmp},      {"gif", isGif, decodeGif},    {"jpeg", isJpeg, decodeJpeg},
     {"png", isPng, decodePng},      {"ico", isIco, decodeIco},    {"cur", isCur, decodeIco},
     {"tiff", isTiff, decodeTiff},   {"webp", isWebp, decodeWebp}, {"wmf", isWmf, decodeMetafile},
-    {"emf", isEmf, decodeMetafile},
+    {"emf", isEmf, decodeMetafile}, {"heif", isHeif, decodeHeif}, {"avif", isAvif, decodeHeif},
+    {"jxl", isJxl, decodeJxl},
 };
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace penumbrix {
 // One kind of input picture: how its first bytes look and which decoder reads it. A new input
 // format is one row of the table in InputFamilies.cpp and a decoder.
 struct InputFamily {
-    const char* name;  // "bmp", "gif", "jpeg", "png", "ico", "cur", "tiff", "webp", "wmf", "emf"
+    // "bmp", "gif", "jpeg", "png", "ico", "cur", "tiff", "webp", "wmf", "emf", "heif", "avif",
+    // "jxl"
+    const char* name;
     // True when a file's first bytes (InputFile::kSignatureBytes, fewer for a short file)
     // carry this family's signature.
     bool (*matches)(QByteArrayView head);

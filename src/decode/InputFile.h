@@ -13,7 +13,8 @@ namespace penumbrix {
 // fails at once) and no larger than kMaxInputBytes.
 class InputFile {
   public:
-    static constexpr qsizetype kSignatureBytes = 64;
+    // Enough for an ISO-BMFF file type box listing some twenty-eight brands (HEIF, AVIF).
+    static constexpr qsizetype kSignatureBytes = 128;
     // No compressed picture within the canvas limit comes near this; anything larger is not ours.
     static constexpr qint64 kMaxInputBytes = 608'000'000;
 

@@ -43,8 +43,9 @@ QString addFilesFilter() {
     return QStringList{
         entry(kAddFilesDescription,
               {"bmp", "dib", "gif", "jpg", "jpeg", "wmf", "emf", "ico", "cur"}),
-        entry(kReadableFilesDescription, {"bmp", "dib", "gif", "jpg", "jpeg", "jpe", "jfif", "png",
-                                          "ico", "cur", "tif", "tiff", "webp", "wmf", "emf"}),
+        entry(kReadableFilesDescription,
+              {"bmp", "dib", "gif", "jpg", "jpeg", "jpe", "jfif", "png", "ico", "cur", "tif",
+               "tiff", "webp", "heic", "heif", "avif", "jxl", "wmf", "emf"}),
         entry(kAllFilesDescription, {}),
     }
         .join(QStringLiteral(";;"));

@@ -19,7 +19,7 @@ inline constexpr char kAddFilesDescription[] = QT_TRANSLATE_NOOP(
 inline constexpr char kReadableFilesDescription[] = QT_TRANSLATE_NOOP(
     "FileList",
     "All Readable Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.ico;*.cur;"
-    "*.tif;*.tiff;*.webp;*.wmf;*.emf)");
+    "*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif;*.jxl;*.wmf;*.emf)");
 inline constexpr char kAllFilesDescription[] = QT_TRANSLATE_NOOP("FileList", "All files (*)");
 inline constexpr char kTooManyFiles[] = QT_TRANSLATE_NOOP(
     "FileList",

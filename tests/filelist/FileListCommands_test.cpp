@@ -96,20 +96,23 @@ TEST(AddFilesFilterTest, SupportedFirstThenEveryReadableFormatThenAllFiles) {
                              "(*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.wmf;*.emf;*.ico;*.cur)"));
     EXPECT_EQ(entries[1].description,
               QStringLiteral("All Readable Image Files (*.bmp;*.dib;*.gif;*.jpg;*.jpeg;*.jpe;"
-                             "*.jfif;*.png;*.ico;*.cur;*.tif;*.tiff;*.webp;*.wmf;*.emf)"));
+                             "*.jfif;*.png;*.ico;*.cur;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif;"
+                             "*.jxl;*.wmf;*.emf)"));
     EXPECT_EQ(entries[2].description, QStringLiteral("All files (*)"));
 
     const struct {
         const char* name;
         bool supported, readable;
     } names[] = {
-        {"x.bmp", true, true},       {"IMG_0001.JPG", true, true}, {"a.Jpeg", true, true},
-        {"b.DIB", true, true},       {"c.gif", true, true},        {"d.wmf", true, true},
-        {"e.EMF", true, true},       {"f.ico", true, true},        {"g.Cur", true, true},
-        {"scan.PNG", false, true},   {"p.png", false, true},       {"t.tif", false, true},
-        {"T.TIFF", false, true},     {"w.WebP", false, true},      {"j.jpe", false, true},
-        {"k.JFIF", false, true},     {"x.jpg.txt", false, false},  {"jpg", false, false},
-        {"notes.txt", false, false}, {"x.pngx", false, false},
+        {"x.bmp", true, true},       {"IMG_0001.JPG", true, true},   {"a.Jpeg", true, true},
+        {"b.DIB", true, true},       {"c.gif", true, true},          {"d.wmf", true, true},
+        {"e.EMF", true, true},       {"f.ico", true, true},          {"g.Cur", true, true},
+        {"scan.PNG", false, true},   {"p.png", false, true},         {"t.tif", false, true},
+        {"T.TIFF", false, true},     {"w.WebP", false, true},        {"j.jpe", false, true},
+        {"k.JFIF", false, true},     {"IMG_0002.HEIC", false, true}, {"h.heif", false, true},
+        {"a.Avif", false, true},     {"z.jxl", false, true},         {"x.heicx", false, false},
+        {"x.jpg.txt", false, false}, {"jpg", false, false},          {"notes.txt", false, false},
+        {"x.pngx", false, false},
     };
     for (const auto& n : names) {
         const QString name = QString::fromLatin1(n.name);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer harness of one picture family's decoder (PENUMBRIX_FUZZ_FAMILY: "png", "tiff",
-// "webp"): each input goes through the loader as a file would, with the canvas and buffers
-// kept from one input to the next as a worker keeps them. Inputs of another family are
-// rejected, so the corpus stays on the decoder under test.
+// "webp", "heif", "avif", "jxl"): each input goes through the loader as a file would, with the
+// canvas and buffers kept from one input to the next as a worker keeps them. Inputs of another
+// family are rejected, so the corpus stays on the decoder under test.
 #include "core/AppError.h"
 #include "decode/DecodeSetup.h"
 #include "decode/ImageLoader.h"

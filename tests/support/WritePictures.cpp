@@ -3,6 +3,7 @@
 // command line over a mixed list (scripts/test-tsan.sh).
 // Usage: penumbrix-test-pictures OUTPUT-FOLDER
 #include "support/BmpFixtures.h"
+#include "support/CodedFixtures.h"
 #include "support/ImageCompare.h"
 #include "support/ImageFixtures.h"
 #include "support/JpegFixtures.h"
@@ -65,6 +66,12 @@ QList<std::pair<const char*, QByteArray>> pictures() {
         {"lossless.webp", webpOf(photo, true)},
         {"lossy.webp", webpOf(photo.convertToFormat(QImage::Format_ARGB32), false, 75)},
         {"animated.webp", webpAnimation(size, {{small, QPoint(0, 0)}, {small, QPoint(64, 32)}})},
+        {"turned.heic", codedFixture("heic-8-o6.heic")},
+        {"deep-alpha.heic", codedFixture("heic-10-alpha-o6.heic")},
+        {"alpha.avif", codedFixture("avif-8-alpha-o8.avif")},
+        {"deep.avif", codedFixture("avif-10-icc-o3.avif")},
+        {"turned.jxl", codedFixture("jxl-8-o8.jxl")},
+        {"deep-alpha.jxl", codedFixture("jxl-16-alpha-o5.jxl")},
         {"placeable.wmf", quarterWmf(size)},
         {"enhanced.emf", quarterEmf(size)},
     };
