@@ -4,6 +4,7 @@
 # tools writing the same format, on two sets: the photographs of bench/make-corpus.sh
 # (CORPUS/photos) and the screenshots of bench/make-screenshots.sh (CORPUS/screenshots).
 # Usage: bench/compare-formats.sh CORPUS [ROUNDS]   (3 rounds by default)
+#   TOOLS="cli1 cli2 pil2" and FORMATS="png jpg" run a part of the table (all by default).
 #
 # Every tool does the same job: each file enlarged by 14 px right and down, written as PNG
 # (each tool at its own default compression) and as lossy WebP at quality 85 (each at its
@@ -59,8 +60,8 @@ mkdir -p "$work"
 results=$work/results.tsv  # set format round tool seconds rss_kb bytes ok
 : >"$results"
 
-formats=(png webp jpg)
-tools=(cli1 cli2 vips2 im2 gm2 pil2)
+read -r -a formats <<<"${FORMATS:-png webp jpg}"
+read -r -a tools <<<"${TOOLS:-cli1 cli2 vips2 im2 gm2 pil2}"
 declare -A label=([cli1]="penumbrix-cli --jobs 1" [cli2]="penumbrix-cli --jobs 2"
     [vips2]="vips embed, 2 processes" [im2]="ImageMagick 6 convert, 2 processes"
     [gm2]="GraphicsMagick convert, 2 processes" [pil2]="Pillow, 2 processes")
