@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""The batch's JPEG job in Pillow, for bench/compare.sh: each picture enlarged by 14 px right
-and down with a grey border, written as OUTDIR/NAME-shadowed.jpg at quality 85, 4:2:0.
+"""The batch's job in Pillow, for bench/compare.sh and bench/compare-formats.sh: each picture
+enlarged by 14 px right and down with a grey border, written as OUTDIR/NAME-shadowed.EXT: JPEG
+at quality 85, 4:2:0; PNG at Pillow's default compression; WebP at quality 85, default method.
 
-Usage: pillow_shadow.py [-j PROCESSES] -o OUTDIR (FILES... | --files-from LIST)
+Usage: pillow_shadow.py [-j PROCESSES] [--format jpg|png|webp] -o OUTDIR
+                        (FILES... | --files-from LIST)
 
 Runs under Debian's own interpreter, where python3-pil installs (compare.sh installs it).
 """
@@ -18,16 +20,23 @@ BORDER = 14
 GREY = (128, 128, 128)
 
 
+SAVE_OPTIONS = {
+    "jpg": ("JPEG", {"quality": 85, "subsampling": 2}),
+    "png": ("PNG", {}),
+    "webp": ("WEBP", {"quality": 85}),
+}
+
+
 def shadow(job):
-    path, out_dir = job
+    path, out_dir, ext = job
     try:
         with Image.open(path) as im:
             im = im.convert("RGB")
             canvas = Image.new("RGB", (im.width + BORDER, im.height + BORDER), GREY)
             canvas.paste(im, (0, 0))
         name = os.path.splitext(os.path.basename(path))[0]
-        canvas.save(os.path.join(out_dir, name + "-shadowed.jpg"), "JPEG", quality=85,
-                    subsampling=2)
+        kind, options = SAVE_OPTIONS[ext]
+        canvas.save(os.path.join(out_dir, name + "-shadowed." + ext), kind, **options)
         return None
     except (OSError, ValueError) as e:
         return f"{path}: {e}"
@@ -36,6 +45,7 @@ def shadow(job):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("-j", type=int, default=1)
+    p.add_argument("--format", choices=sorted(SAVE_OPTIONS), default="jpg")
     p.add_argument("-o", required=True)
     p.add_argument("--files-from")
     p.add_argument("files", nargs="*")
@@ -46,7 +56,7 @@ def main():
             files += [line.rstrip("\n") for line in f if line.strip()]
     if not files or a.j < 1:
         p.error("no files, or -j below 1")
-    jobs = [(f, a.o) for f in files]
+    jobs = [(f, a.o, a.format) for f in files]
     if a.j == 1:
         errors = [e for e in map(shadow, jobs) if e]
     else:

@@ -11,7 +11,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libturbojpeg0-dev libgif-dev libexiv2-dev libwmf-dev libemf2svg-dev libuemf-dev fonts-urw-base35
     libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev libx11-dev zlib1g-dev
-    libtiff-dev libwebp-dev libheif-dev libjxl-dev
+    libtiff-dev libwebp-dev libheif-dev libjxl-dev libdeflate-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-liberation xvfb xauth clang-format parallel dbus-daemon
     appstream desktop-file-utils lintian bash-completion

@@ -7,13 +7,13 @@
 
 #include <QIODevice>
 
+#include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace penumbrix {
 
@@ -53,14 +53,80 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// Chosen by measurement (bench/compare-formats.sh; the table is in the README). Photos
+// compress best with the Up filter on every row (smaller than Sub, Paeth or libpng's adaptive
+// choice), flat pictures such as screenshots best unfiltered, where the runs stay runs. zlib
+// level 4 makes photos 7 % smaller than level 1 at two thirds of its speed; level 6 saves 6 %
+// more at a quarter of it, slower than the other tools. libdeflate compresses small pictures
+// faster and smaller still, but needs the whole filtered image in memory (4 bytes a pixel), so
+// it takes only those whose filtered data fits kWholeAtMost; larger ones go through libpng's
+// own row-by-row writer and peak memory stays where the JPEG output has it.
+constexpr int kDeflateLevel = 6;
+constexpr int kZlibLevel = 4;
+constexpr std::size_t kWholeAtMost = std::size_t(4) << 20;
+
+// A flat picture: most pixels repeat their left neighbour (judged on every 8th row).
+bool looksFlat(const QImage& image) {
+    const int w = image.width();
+    qint64 same = 0, seen = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        const uchar* p = image.constScanLine(y);
+        for (int x = 1; x < w; ++x) same += std::memcmp(p + 3 * x, p + 3 * (x - 1), 3) == 0 ? 1 : 0;
+        seen += w - 1;
+    }
+    return same * 2 > seen;
+}
+
+// The image data goes out in IDAT chunks of this size, as libpng's own writer splits it.
+constexpr std::size_t kIdatBytes = std::size_t(1) << 20;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Every output row with its filter byte in front, Up-filtered (the difference from the row
+// above, byte by byte) when `up`, else as it is: the whole image data that the zlib stream
+// compresses.
+void filterRows(const QImage& image, const OutputAlpha& alpha, bool rgba, bool up, uchar* out,
+                uchar* rows) {
+    const int w = image.width();
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * (rgba ? 4 : 3);
+    uchar* rowA = rows;
+    uchar* rowB = rows + rowBytes;
+    const uchar* prev = nullptr;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* cur = image.constScanLine(y);
+        if (rgba) {
+            uchar* row = (y & 1) ? rowB : rowA;
+            seeThroughRow(image, alpha, y, row);
+            cur = row;
+        }
+        if (prev && up) {
+            *out++ = PNG_FILTER_VALUE_UP;
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                out[i] = static_cast<uchar>(cur[i] - prev[i]);
+        } else {
+            *out++ = PNG_FILTER_VALUE_NONE;
+            std::memcpy(out, cur, rowBytes);
+        }
+        out += rowBytes;
+        prev = cur;
+    }
+}
+
 // The libpng part, kept free of objects with destructors: an error returns here by longjmp.
-// `rowFor` fills `row` (or points it at the image) for each output row.
+// libpng writes the header and the metadata chunks (checking the profile as it always has),
+// then either the image data that comes compressed already (`idat`) or the rows, which it
+// filters and compresses itself (`row` for see-through rows).
 struct PngJob {
     const QImage* image;
     const OutputAlpha* alpha;
     bool rgba;
+    bool up;
     QByteArrayView icc;
     QByteArrayView exif;
+    const uchar* idat;
+    std::size_t idatBytes;
     uchar* row;
 };
 
@@ -71,13 +137,6 @@ bool encode(png_structp png, png_infop info, const PngJob& job) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                  job.rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Chosen by measurement on photos and screenshots (bench/compare.sh): the Paeth and Sub
-    // filters with zlib's fast levels and the RLE-aware strategy keep files small at a
-    // fraction of the default effort.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_PAETH);
-    png_set_compression_level(png, 2);
-    png_set_compression_strategy(png, Z_FILTERED);
-    png_set_compression_mem_level(png, 9);
     if (!job.icc.isEmpty())
         png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
                      reinterpret_cast<png_const_bytep>(job.icc.data()),
@@ -85,7 +144,19 @@ bool encode(png_structp png, png_infop info, const PngJob& job) {
     if (!job.exif.isEmpty())
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(job.exif.size()),
                        const_cast<png_bytep>(reinterpret_cast<png_const_bytep>(job.exif.data())));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, job.up ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    png_set_compression_level(png, kZlibLevel);
     png_write_info(png, info);
+    if (job.idat) {
+        for (std::size_t done = 0; done < job.idatBytes;) {
+            const std::size_t n = std::min(kIdatBytes, job.idatBytes - done);
+            png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), job.idat + done, n);
+            done += n;
+        }
+        // png_write_end would find no rows written; the file ends the same way without it.
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
     for (int y = 0; y < h; ++y) {
         if (job.rgba) {
             seeThroughRow(*job.image, *job.alpha, y, job.row);
@@ -139,8 +210,32 @@ bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink, QB
                            : image.convertToFormat(QImage::Format_RGB888);
     if (src.isNull()) return false;
     const bool rgba = hasSeeThrough(src, alpha);
-    thread_local KeptMemory kept;
-    uchar* row = rgba ? kept.reserve(static_cast<std::size_t>(src.width()) * 4) : nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(src.width()) * (rgba ? 4 : 3);
+    const std::size_t filteredBytes = (rowBytes + 1) * static_cast<std::size_t>(src.height());
+
+    // Kept from file to file, as the canvas is: the two see-through rows, and for pictures that
+    // take the whole-image path the filtered image data and its compressed form (whose bound
+    // is only touched as far as it is written).
+    thread_local KeptMemory keptRows;
+    thread_local KeptMemory keptFiltered;
+    thread_local KeptMemory keptCompressed;
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+    uchar* rows = rgba ? keptRows.reserve(2 * rowBytes) : nullptr;
+    const bool up = !looksFlat(src);
+    const uchar* compressed = nullptr;
+    std::size_t compressedBytes = 0;
+    if (filteredBytes <= kWholeAtMost) {
+        if (!compressor) compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
+        if (!compressor) throw AppError(err::kOutOfMemory);
+        uchar* filtered = keptFiltered.reserve(filteredBytes);
+        filterRows(src, alpha, rgba, up, filtered, rows);
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+        uchar* out = keptCompressed.reserve(bound);
+        compressedBytes =
+            libdeflate_zlib_compress(compressor.get(), filtered, filteredBytes, out, bound);
+        if (compressedBytes == 0) throw AppError(err::kOutOfMemory);  // the bound is never short
+        compressed = out;
+    }
 
     SinkState state{&sink};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
@@ -153,7 +248,7 @@ bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink, QB
     // A profile the library finds fault with is left out rather than failing the picture.
     png_set_benign_errors(png, 1);
     png_set_write_fn(png, &state, writeData, flushData);
-    const PngJob job{&src, &alpha, rgba, icc, exif, row};
+    const PngJob job{&src, &alpha, rgba, up, icc, exif, compressed, compressedBytes, rows};
     const bool ok = encode(png, info, job);
     png_destroy_write_struct(&png, &info);
     if (!ok && state.outOfMemory && !state.failed) throw AppError(err::kOutOfMemory);
