@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace penumbrix {
 namespace {
 
@@ -102,6 +104,40 @@ TEST(SeeThroughOutput, APngOverWhiteIsTheBmpForEveryDepthAndOddSizes) {
             EXPECT_EQ(lowest, 0);
             EXPECT_GT(highest, 0);
         }
+    }
+}
+
+TEST(SeeThroughOutput, LargePicturesPhotoLikeAndFlatKeepTheOracle) {
+    // Past the size where the PNG writer streams rows instead of compressing all at once, in
+    // both of its filter choices.
+    const struct {
+        const char* name;
+        std::function<QRgb(int, int)> pixel;
+    } cases[] = {
+        {"photo-like",
+         [](int x, int y) {
+             return qRgba((x * 7 + y * 3) % 256, (x * y) % 251, (x ^ y) % 256, (x + y) % 256);
+         }},
+        {"flat", [](int x, int) { return qRgba(x < 700 ? 30 : 200, 90, 160, x < 900 ? 255 : 64); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outputs o;
+        o.input = o.dir.filePath(QStringLiteral("in.png"));
+        QImage picture(1501, 999, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, c.pixel(x, y));
+        ASSERT_TRUE(picture.save(o.input, "PNG", 100));
+        ASSERT_TRUE(o.make(kBmpOutput, 14));
+        ASSERT_TRUE(o.make(kPngOutput, 14));
+        const QImage png(o.path("png"));
+        ASSERT_EQ(png.size(), QSize(1515, 1013));
+        EXPECT_EQ(firstDifference(overWhite(png),
+                                  QImage(o.path("bmp")).convertToFormat(QImage::Format_RGB888)),
+                  "");
+        const QImage straight = png.convertToFormat(QImage::Format_ARGB32);
+        for (const QPoint p : {QPoint(0, 0), QPoint(1500, 998), QPoint(750, 500)})
+            EXPECT_EQ(straight.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
     }
 }
 
