@@ -88,8 +88,6 @@ class Canvas {
 
 // The alpha of a shadow pixel painted `grey` on white: composited over white it gives that
 // grey back, so a see-through output holds the same picture as an opaque one.
-inline uchar alphaOfShadow(uchar grey) {
-    return static_cast<uchar>(255 - grey);
-}
+inline uchar alphaOfShadow(uchar grey) { return static_cast<uchar>(255 - grey); }
 
 }  // namespace penumbrix
