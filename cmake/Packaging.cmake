@@ -50,8 +50,10 @@ picture is enlarged to the right and downwards and a soft grey shadow is
 painted into the new border, leaving the picture itself untouched.
 
 It reads BMP, GIF, JPEG, PNG, ICO, CUR, TIFF, WebP, HEIC/HEIF, AVIF, JPEG XL,
-WMF and EMF pictures and writes BMP, or JPEG at quality 85. The package holds the window (penumbrix)
-and its command-line twin (penumbrix-cli), which share one batch engine.")
+WMF and EMF pictures. It writes BMP and JPEG (quality 85) on white, or PNG
+and WebP that keep the picture's transparency with a see-through shadow.
+The package holds the window (penumbrix) and its command-line twin
+(penumbrix-cli), which share one batch engine.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -68,7 +68,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         complete_words penumbrix-cli --fo
         complete_words penumbrix-cli --format ""' _ \
         "$root/usr/share/bash-completion/completions/penumbrix-cli")
-    [ "$completions" = $'--format\nbmp jpg' ] || fail "completion answered: $completions"
+    [ "$completions" = $'--format\nbmp jpg png webp' ] || fail "completion answered: $completions"
 fi
 
 if command -v lintian >/dev/null; then
