@@ -43,13 +43,20 @@ namespace {
 // Whether a wake is posted and not yet delivered: more than one in the queue would only make
 // the next waits return at once.
 QAtomicInt g_wakePosted;
+// Wakes made so far. Qt's event queue hands the event from the waking thread to the GUI thread
+// under a lock of its own, which race checkers cannot see; this counter states that hand-over
+// in our code (made before posting, read before deleting).
+QAtomicInt g_wakesMade;
 
 // Posted by wake(); the application ignores it, but its arrival ends the wait. It is deleted
 // once delivered, after which the next wake posts again.
 class WakeEvent : public QEvent {
   public:
     WakeEvent() : QEvent(type()) {}
-    ~WakeEvent() override { g_wakePosted.storeRelease(0); }
+    ~WakeEvent() override {
+        g_wakesMade.loadAcquire();
+        g_wakePosted.storeRelease(0);
+    }
     static Type type() {
         static const Type t = static_cast<Type>(registerEventType());
         return t;
@@ -64,8 +71,10 @@ void QtEventPump::waitForEvents() {
 }
 
 void QtEventPump::wake() {
-    if (g_wakePosted.fetchAndStoreOrdered(1) == 0)
-        QCoreApplication::postEvent(QCoreApplication::instance(), new WakeEvent);
+    if (g_wakePosted.fetchAndStoreOrdered(1) != 0) return;
+    auto* event = new WakeEvent;
+    g_wakesMade.fetchAndAddRelease(1);
+    QCoreApplication::postEvent(QCoreApplication::instance(), event);
 }
 
 }  // namespace penumbrix
