@@ -108,8 +108,9 @@ for interrupts in 1 2; do
     for ((i = 0; i < interrupts; ++i)); do kill -INT "$pid" 2>/dev/null && sleep 0.05 || true; done
     status=0
     wait "$pid" || status=$?
-    written=$(find "$out" -type f -name '*-shadowed.bmp' | wc -l)
-    others=$(find "$out" -type f ! -name '*-shadowed.bmp' | wc -l)
+    # Rows of one name are numbered (NAME-shadowed-2.bmp, ...).
+    written=$(find "$out" -type f \( -name '*-shadowed.bmp' -o -name '*-shadowed-[0-9]*.bmp' \) | wc -l)
+    others=$(find "$out" -type f ! -name '*-shadowed.bmp' ! -name '*-shadowed-[0-9]*.bmp' | wc -l)
     if [ "$status" != 130 ] || [ "$others" != 0 ] || [ "$written" -ge "$rows" ] ||
         { [ "$interrupts" = 1 ] && ! grep -q "penumbrix-cli: stopped: " "$err"; }; then
         fail "penumbrix-cli interrupted $interrupts time(s): exit $status, $written of $rows" \
