@@ -79,7 +79,9 @@ for run in "2 jpg" "4 bmp" "8 jpg"; do
     status=0
     "$bin/penumbrix-cli" -q -j "$jobs" --width 20 --format "$format" --output "$out" \
         --files-from "$work/mixed.list" >"$logs/cli-j$jobs.log" 2>&1 || status=$?
-    written=$(find "$out" -type f -name "*-shadowed.$format" | wc -l)
+    # Rows of one name are numbered (NAME-shadowed-2.EXT, ...).
+    written=$(find "$out" -type f \( -name "*-shadowed.$format" -o -name "*-shadowed-[0-9]*.$format" \) |
+        wc -l)
     if [ "$status" != 0 ] || [ "$written" != "$rows" ]; then
         fail "penumbrix-cli -j $jobs: exit $status, $written of $rows written"
         tail -20 "$logs/cli-j$jobs.log" >&2
