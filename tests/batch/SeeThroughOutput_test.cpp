@@ -4,7 +4,6 @@
 #include "batch/FileStep.h"
 #include "decode/ImageLoader.h"
 #include "metadata/ExifOrientation.h"
-#include "render/OnWhite.h"
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
 #include "support/MetaFixtures.h"
@@ -45,31 +44,6 @@ struct Outputs {
     }
 };
 
-// Every pixel of the see-through `output` laid over white, the way the decoders flatten.
-QImage overWhite(const QImage& output) {
-    const QImage straight = output.convertToFormat(QImage::Format_ARGB32);
-    QImage flat(straight.size(), QImage::Format_RGB888);
-    for (int y = 0; y < straight.height(); ++y)
-        for (int x = 0; x < straight.width(); ++x) {
-            const QRgb p = straight.pixel(x, y);
-            const int a = qAlpha(p);
-            flat.setPixel(x, y,
-                          qRgb(onWhite(qRed(p), a), onWhite(qGreen(p), a), onWhite(qBlue(p), a)));
-        }
-    return flat;
-}
-
-// The first pixel where two pictures differ, for a message; empty when none does.
-std::string firstDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                       std::to_string(a.pixel(x, y)) + " vs " + std::to_string(b.pixel(x, y));
-    return {};
-}
-
 TEST(SeeThroughOutput, APngOverWhiteIsTheBmpForEveryDepthAndOddSizes) {
     const QSize sizes[] = {{1, 1}, {2, 3}, {17, 5}, {1001, 3}, {3, 1003}};
     for (const QSize size : sizes) {
@@ -87,8 +61,7 @@ TEST(SeeThroughOutput, APngOverWhiteIsTheBmpForEveryDepthAndOddSizes) {
             ASSERT_TRUE(png.hasAlphaChannel());
             const int e = std::min(depth, 14);
             EXPECT_EQ(png.size(), size + QSize(e, e));
-            EXPECT_EQ(firstDifference(overWhite(png), bmp.convertToFormat(QImage::Format_RGB888)),
-                      "");
+            EXPECT_TRUE(test::imagesEqual(bmp, test::overWhite(png)));
             // The shadow is black; only its alpha varies, down to clear beyond it.
             int lowest = 255, highest = 0;
             for (int y = 0; y < png.height(); ++y)
@@ -132,9 +105,7 @@ TEST(SeeThroughOutput, LargePicturesPhotoLikeAndFlatKeepTheOracle) {
         ASSERT_TRUE(o.make(kPngOutput, 14));
         const QImage png(o.path("png"));
         ASSERT_EQ(png.size(), QSize(1515, 1013));
-        EXPECT_EQ(firstDifference(overWhite(png),
-                                  QImage(o.path("bmp")).convertToFormat(QImage::Format_RGB888)),
-                  "");
+        EXPECT_TRUE(test::imagesEqual(QImage(o.path("bmp")), test::overWhite(png)));
         const QImage straight = png.convertToFormat(QImage::Format_ARGB32);
         for (const QPoint p : {QPoint(0, 0), QPoint(1500, 998), QPoint(750, 500)})
             EXPECT_EQ(straight.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();

@@ -8,8 +8,8 @@
 
 #include "batch/BatchRunner.h"
 #include "core/AppError.h"
-#include "render/OnWhite.h"
 #include "support/BatchRecorders.h"
+#include "support/ImageCompare.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,20 +33,6 @@ struct OneRow : BatchInputs {
     int rowCount() const override { return 1; }
     QString rowText(int) const override { return input; }
 };
-
-// `image` laid over white, the way the decoders flatten.
-QImage overWhite(const QImage& image) {
-    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-    QImage flat(straight.size(), QImage::Format_RGB32);
-    for (int y = 0; y < straight.height(); ++y)
-        for (int x = 0; x < straight.width(); ++x) {
-            const QRgb p = straight.pixel(x, y);
-            const int a = qAlpha(p);
-            flat.setPixel(x, y,
-                          qRgb(onWhite(qRed(p), a), onWhite(qGreen(p), a), onWhite(qBlue(p), a)));
-        }
-    return flat;
-}
 
 }  // namespace
 
@@ -107,10 +93,7 @@ TEST_P(LoaderCaseTest, LoadsOrIsRefusedAtLine134WithNothingWritten) {
         ASSERT_EQ(image.size(), bmp.size());
         if (format == &kPngOutput) {
             png = image.convertToFormat(QImage::Format_ARGB32);
-            const QImage flat = overWhite(png);
-            for (int y = 0; y < bmp.height(); ++y)
-                for (int x = 0; x < bmp.width(); ++x)
-                    ASSERT_EQ(flat.pixel(x, y), bmp.pixel(x, y)) << "at " << x << "," << y;
+            ASSERT_TRUE(imagesEqual(bmp, overWhite(png)));
             continue;
         }
         const QImage webp = image.convertToFormat(QImage::Format_ARGB32);

@@ -47,4 +47,18 @@ QImage asymmetricImage(int width, int height) {
     return img;
 }
 
+QImage overWhite(const QImage& image) {
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    QImage flat(straight.size(), QImage::Format_RGB32);
+    const auto onWhite = [](int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x) {
+            const QRgb p = straight.pixel(x, y);
+            const int a = qAlpha(p);
+            flat.setPixel(x, y,
+                          qRgb(onWhite(qRed(p), a), onWhite(qGreen(p), a), onWhite(qBlue(p), a)));
+        }
+    return flat;
+}
+
 }  // namespace penumbrix::test
