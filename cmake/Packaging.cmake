@@ -40,6 +40,20 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # programs link); libwmf draws metafile text with the URW fonts, and the file managers' helper
 # shows its reports with notify-send.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps cannot see the libraries opened on demand (libheif, libjxl): their packages are
+# named here, found from the files the build read their names from.
+set(_on_demand_depends)
+foreach(_library IN ITEMS HEIF JXL)
+    set(_soname ${PENUMBRIX_LIB${_library}})
+    execute_process(COMMAND dpkg-query -S "*/${_soname}" OUTPUT_VARIABLE _owner
+        RESULT_VARIABLE _status ERROR_QUIET)
+    if(_status EQUAL 0 AND _owner MATCHES "^([^:,]+)")
+        list(APPEND _on_demand_depends "${CMAKE_MATCH_1} (>= ${${_library}_VERSION})")
+    else()
+        message(WARNING "no Debian package holds ${_soname}; the package will not depend on it")
+    endif()
+endforeach()
+list(JOIN _on_demand_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The URW fonts for libwmf, notify-send for the file managers' helper, and Qt's own words (OK,
 # Cancel) in the languages the program speaks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, libnotify-bin, qt6-translations-l10n")

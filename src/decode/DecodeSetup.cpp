@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "decode/DecodeSetup.h"
 
-#include <libheif/heif.h>
 #include <tiffio.h>
 
 #include <cstdarg>
@@ -65,9 +64,6 @@ void installDecodeSetup() {
         TIFFSetErrorHandlerExt(nullptr);
         TIFFSetWarningHandler(tiffWarning);
         TIFFSetWarningHandlerExt(nullptr);
-        // Registers libheif's codecs before any thread decodes; never undone, as the
-        // decoders may be used until the process ends.
-        heif_init(nullptr);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/AppError.h"
 #include "decode/InputFile.h"
+#include "decode/OnDemandLibrary.h"
 #include "metadata/ExifOrientation.h"
 #include "metadata/PictureMeta.h"
 #include "render/Canvas.h"
@@ -11,14 +12,57 @@
 #include <QtEndian>
 
 #include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
 
 #include <climits>
+#include <memory>
 #include <optional>
 
 namespace penumbrix {
 
 namespace {
+
+// libjxl, opened on the first JPEG XL picture (see OnDemandLibrary).
+#define PENUMBRIX_JXL_FUNCTIONS(X) \
+    X(CloseInput)                  \
+    X(Create)                      \
+    X(Destroy)                     \
+    X(GetBasicInfo)                \
+    X(GetBoxType)                  \
+    X(GetColorAsEncodedProfile)    \
+    X(GetColorAsICCProfile)        \
+    X(GetICCProfileSize)           \
+    X(ProcessInput)                \
+    X(ReleaseBoxBuffer)            \
+    X(SetBoxBuffer)                \
+    X(SetDecompressBoxes)          \
+    X(SetImageOutCallback)         \
+    X(SetInput)                    \
+    X(SetKeepOrientation)          \
+    X(SetUnpremultiplyAlpha)       \
+    X(SubscribeEvents)
+
+struct JxlApi {
+#define PENUMBRIX_JXL_POINTER(name) decltype(&::JxlDecoder##name) name;
+    PENUMBRIX_JXL_FUNCTIONS(PENUMBRIX_JXL_POINTER)
+#undef PENUMBRIX_JXL_POINTER
+
+    explicit JxlApi(const OnDemandLibrary& lib) {
+#define PENUMBRIX_JXL_LOAD(name) \
+    name = lib.function<decltype(&::JxlDecoder##name)>("JxlDecoder" #name);
+        PENUMBRIX_JXL_FUNCTIONS(PENUMBRIX_JXL_LOAD)
+#undef PENUMBRIX_JXL_LOAD
+    }
+};
+
+// Loaded on first use; a failed load is tried again by the next picture.
+const JxlApi& jxl() {
+    static const JxlApi api(OnDemandLibrary(PENUMBRIX_LIBJXL));
+    return api;
+}
+
+struct DecoderDestroy {
+    void operator()(JxlDecoder* dec) const { jxl().Destroy(dec); }
+};
 
 // An Exif box too large for any camera's is dropped rather than carried.
 constexpr qsizetype kMaxExifBytes = 4 << 20;
@@ -34,19 +78,18 @@ bool isSrgb(const JxlColorEncoding& c) {
 // without a profile is taken to be.
 QByteArray iccOf(const JxlDecoder* dec) {
     JxlColorEncoding encoding{};
-    if (JxlDecoderGetColorAsEncodedProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                           &encoding) == JXL_DEC_SUCCESS &&
+    if (jxl().GetColorAsEncodedProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoding) ==
+            JXL_DEC_SUCCESS &&
         isSrgb(encoding))
         return {};
     size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
+    if (jxl().GetICCProfileSize(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
             JXL_DEC_SUCCESS ||
         size == 0)
         return {};
     QByteArray icc(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (JxlDecoderGetColorAsICCProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                       reinterpret_cast<uint8_t*>(icc.data()),
-                                       size) != JXL_DEC_SUCCESS)
+    if (jxl().GetColorAsICCProfile(dec, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                   reinterpret_cast<uint8_t*>(icc.data()), size) != JXL_DEC_SUCCESS)
         invalidPicture();
     return icc;
 }
@@ -62,7 +105,7 @@ class ExifBox {
     }
     // The box wants more room than it has.
     void grow(JxlDecoder* dec) {
-        m_used = m_bytes.size() - static_cast<qsizetype>(JxlDecoderReleaseBoxBuffer(dec));
+        m_used = m_bytes.size() - static_cast<qsizetype>(jxl().ReleaseBoxBuffer(dec));
         if (m_bytes.size() >= kMaxExifBytes) {
             m_open = false;
             m_bytes.clear();
@@ -75,7 +118,7 @@ class ExifBox {
     void finish(JxlDecoder* dec) {
         if (!m_open) return;
         m_open = false;
-        m_bytes.truncate(m_bytes.size() - static_cast<qsizetype>(JxlDecoderReleaseBoxBuffer(dec)));
+        m_bytes.truncate(m_bytes.size() - static_cast<qsizetype>(jxl().ReleaseBoxBuffer(dec)));
         m_done = true;
     }
     // The TIFF structure after the box's four-byte distance to it; empty when there is none.
@@ -89,9 +132,8 @@ class ExifBox {
 
   private:
     bool give(JxlDecoder* dec) {
-        return JxlDecoderSetBoxBuffer(dec, reinterpret_cast<uint8_t*>(m_bytes.data() + m_used),
-                                      static_cast<size_t>(m_bytes.size() - m_used)) ==
-               JXL_DEC_SUCCESS;
+        return jxl().SetBoxBuffer(dec, reinterpret_cast<uint8_t*>(m_bytes.data() + m_used),
+                                  static_cast<size_t>(m_bytes.size() - m_used)) == JXL_DEC_SUCCESS;
     }
     QByteArray m_bytes;
     qsizetype m_used = 0;
@@ -118,31 +160,31 @@ void writeRun(void* opaque, size_t x, size_t y, size_t n, const void* pixels) {
 
 void decodeJxl(const InputFamily&, InputFile& in, int margin, Canvas& canvas, PictureMeta& meta) {
     const QByteArrayView data = in.all();
-    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(jxl().Create(nullptr));
     if (!decoder) throw AppError(err::kOutOfMemory);
     JxlDecoder* const dec = decoder.get();
-    if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
-                                           JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetKeepOrientation(dec, JXL_FALSE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetDecompressBoxes(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(dec, reinterpret_cast<const uint8_t*>(data.data()),
-                           static_cast<size_t>(data.size())) != JXL_DEC_SUCCESS)
+    if (jxl().SubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                       JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
+        jxl().SetKeepOrientation(dec, JXL_FALSE) != JXL_DEC_SUCCESS ||
+        jxl().SetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        jxl().SetDecompressBoxes(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        jxl().SetInput(dec, reinterpret_cast<const uint8_t*>(data.data()),
+                       static_cast<size_t>(data.size())) != JXL_DEC_SUCCESS)
         invalidPicture();
     // All of the file is there: running out of it is damage, not a wait for more.
-    JxlDecoderCloseInput(dec);
+    jxl().CloseInput(dec);
 
     JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QSize upright;
     ExifBox exif;
     std::optional<Output> output;
     for (;;) {
-        const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+        const JxlDecoderStatus status = jxl().ProcessInput(dec);
         if (status != JXL_DEC_BOX_NEED_MORE_OUTPUT) exif.finish(dec);
         switch (status) {
             case JXL_DEC_BASIC_INFO: {
                 JxlBasicInfo info{};
-                if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS) invalidPicture();
+                if (jxl().GetBasicInfo(dec, &info) != JXL_DEC_SUCCESS) invalidPicture();
                 if (info.xsize > INT_MAX || info.ysize > INT_MAX) invalidPicture();
                 const QSize stored(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
                 upright = uprightSize(stored, static_cast<int>(info.orientation));
@@ -155,7 +197,7 @@ void decodeJxl(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
                 break;
             case JXL_DEC_BOX: {
                 JxlBoxType type{};
-                if (JxlDecoderGetBoxType(dec, type, JXL_TRUE) == JXL_DEC_SUCCESS &&
+                if (jxl().GetBoxType(dec, type, JXL_TRUE) == JXL_DEC_SUCCESS &&
                     QByteArrayView(type, 4) == "Exif")
                     exif.start(dec);
                 break;
@@ -169,8 +211,7 @@ void decodeJxl(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
                 const bool alpha = format.num_channels == 4;
                 if (alpha && canvas.keepsAlpha()) canvas.addAlpha();
                 output.emplace(Output{UprightWriter(canvas, upright, 1), alpha});
-                if (JxlDecoderSetImageOutCallback(dec, &format, writeRun, &*output) !=
-                    JXL_DEC_SUCCESS)
+                if (jxl().SetImageOutCallback(dec, &format, writeRun, &*output) != JXL_DEC_SUCCESS)
                     invalidPicture();
                 break;
             }
