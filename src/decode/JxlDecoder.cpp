@@ -23,7 +23,6 @@ namespace {
 
 // libjxl, opened on the first JPEG XL picture (see OnDemandLibrary).
 #define PENUMBRIX_JXL_FUNCTIONS(X) \
-    X(CloseInput)                  \
     X(Create)                      \
     X(Destroy)                     \
     X(GetBasicInfo)                \
@@ -171,8 +170,8 @@ void decodeJxl(const InputFamily&, InputFile& in, int margin, Canvas& canvas, Pi
         jxl().SetInput(dec, reinterpret_cast<const uint8_t*>(data.data()),
                        static_cast<size_t>(data.size())) != JXL_DEC_SUCCESS)
         invalidPicture();
-    // All of the file is there: running out of it is damage, not a wait for more.
-    jxl().CloseInput(dec);
+    // All of the file is there, so a request for more input is damage (below). The input is
+    // not closed: libjxl then prints its own line about the missing input to stderr.
 
     JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QSize upright;
