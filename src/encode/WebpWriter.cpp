@@ -3,6 +3,7 @@
 
 #include "core/AppError.h"
 #include "encode/PngWriter.h"
+#include "encode/WebpAlpha.h"
 #include "render/KeptMemory.h"
 
 #include <QIODevice>
@@ -10,13 +11,18 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace penumbrix {
 
 namespace {
 
-constexpr qsizetype kKeepAtMost = qsizetype(16) << 20;
+// Rows per band of the see-through import: even, for the chroma's 2x2 blocks, and a multiple of
+// 8, for the encoder's clean-up of transparent areas in 8x8 blocks, so that no band looks
+// across its edge and the planes come out as from one import of the whole picture.
+constexpr int kBandRows = 16;
 
 struct PictureFree {
     void operator()(WebPPicture* p) const { WebPPictureFree(p); }
@@ -42,6 +48,76 @@ WebPData viewOf(QByteArrayView bytes) {
     return {reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())};
 }
 
+// The see-through pixels as writePng has them, in Y, U and V (the alpha goes its own way),
+// converted by the encoder's own import, which weighs colour by alpha at the picture's edges,
+// with its clean-up of fully transparent blocks. A band at a time: a whole RGBA copy would
+// be the largest block of the encoding.
+bool importSeeThrough(const QImage& src, const OutputAlpha& alpha, WebPPicture& picture) {
+    if (!WebPPictureAlloc(&picture)) return false;
+    const int w = src.width(), h = src.height();
+    const qsizetype rowBytes = qsizetype(w) * 4;
+    thread_local KeptMemory kept;
+    uchar* rgba = kept.reserve(static_cast<std::size_t>(rowBytes) * kBandRows);
+    WebPPicture band;
+    if (!WebPPictureInit(&band)) return false;
+    const std::unique_ptr<WebPPicture, PictureFree> ownedBand(&band);
+    band.width = w;
+    const std::size_t uvBytes = static_cast<std::size_t>((w + 1) / 2);
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        for (int y = 0; y < rows; ++y) seeThroughRow(src, alpha, top + y, rgba + y * rowBytes);
+        band.height = rows;
+        if (!WebPPictureImportRGBA(&band, rgba, static_cast<int>(rowBytes))) return false;
+        WebPCleanupTransparentArea(&band);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(picture.y + qsizetype(top + y) * picture.y_stride,
+                        band.y + qsizetype(y) * band.y_stride, static_cast<std::size_t>(w));
+        for (int y = 0; y < (rows + 1) / 2; ++y) {
+            const qsizetype at = qsizetype(top / 2 + y) * picture.uv_stride;
+            std::memcpy(picture.u + at, band.u + qsizetype(y) * band.uv_stride, uvBytes);
+            std::memcpy(picture.v + at, band.v + qsizetype(y) * band.uv_stride, uvBytes);
+        }
+    }
+    return true;
+}
+
+void putLe(QByteArray& out, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(static_cast<char>(value >> (8 * i)));
+}
+
+void putChunk(QByteArray& out, const char* tag, QByteArrayView data) {
+    out.append(tag, 4);
+    putLe(out, static_cast<quint32>(data.size()), 4);
+    out.append(data);
+    if (data.size() % 2) out.append('\0');
+}
+
+// The encoder's file of the opaque picture (RIFF, its VP8 chunk) laid out as the encoder lays
+// out one with alpha: a VP8X chunk flagging it, then the ALPH chunk, then the VP8 chunk.
+// Empty when the file would be too large for RIFF.
+QByteArray withAlpha(const WebPMemoryWriter& opaque, const QByteArray& alphaData, int w, int h) {
+    constexpr std::size_t kRiffHeader = 12;
+    constexpr quint32 kAlphaFlag = 0x10;
+    const QByteArrayView vp8(reinterpret_cast<const char*>(opaque.mem) + kRiffHeader,
+                             static_cast<qsizetype>(opaque.size - kRiffHeader));
+    const qint64 riffSize =
+        4 + (8 + 10) + (8 + alphaData.size() + alphaData.size() % 2) + vp8.size();
+    if (riffSize > 0xfffffffeLL) return {};
+    QByteArray out;
+    out.reserve(8 + riffSize);
+    out.append("RIFF", 4);
+    putLe(out, static_cast<quint32>(riffSize), 4);
+    out.append("WEBP", 4);
+    out.append("VP8X", 4);
+    putLe(out, 10, 4);
+    putLe(out, kAlphaFlag, 4);
+    putLe(out, static_cast<quint32>(w - 1), 3);
+    putLe(out, static_cast<quint32>(h - 1), 3);
+    putChunk(out, "ALPH", alphaData);
+    out.append(vp8);
+    return out;
+}
+
 }  // namespace
 
 bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
@@ -55,30 +131,19 @@ bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODe
     WebPConfig config;
     if (!WebPConfigInit(&config)) return false;
     config.quality = static_cast<float>(quality);
-    config.alpha_compression = 1;  // lossless
-    config.alpha_quality = 100;
     config.thread_level = 1;
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) return false;
     picture.width = w;
     picture.height = h;
     const std::unique_ptr<WebPPicture, PictureFree> owned(&picture);
-    bool imported = false;
-    if (hasSeeThrough(src, alpha)) {
-        // The see-through pixels as writePng has them, then converted by the encoder, which
-        // weighs colour by alpha at the picture's edges.
-        thread_local KeptMemory kept;
-        const qsizetype rowBytes = qsizetype(w) * 4;
-        uchar* rgba =
-            kept.reserve(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y) seeThroughRow(src, alpha, y, rgba + y * rowBytes);
-        imported = WebPPictureImportRGBA(&picture, rgba, static_cast<int>(rowBytes)) != 0;
-        // The encoder holds its own copy now; a large block is not kept through the encoding.
-        if (rowBytes * h > kKeepAtMost) kept = KeptMemory();
-    } else {
-        imported = WebPPictureImportRGB(&picture, src.constBits(),
-                                        static_cast<int>(src.bytesPerLine())) != 0;
-    }
+    // With see-through pixels the encoder gets the opaque picture; the alpha plane is
+    // compressed here from the rows as they are made, without a copy of the plane and in a
+    // fraction of the encoder's memory and time for it.
+    const bool seeThrough = hasSeeThrough(src, alpha);
+    const bool imported = seeThrough ? importSeeThrough(src, alpha, picture)
+                                     : WebPPictureImportRGB(&picture, src.constBits(),
+                                                            static_cast<int>(src.bytesPerLine()));
     if (!imported) throw AppError(err::kOutOfMemory);
 
     WebPMemoryWriter written;
@@ -92,9 +157,18 @@ bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODe
             throw AppError(err::kOutOfMemory);
         return false;
     }
-    if (icc.isEmpty() && exif.isEmpty()) return writeAll(sink, written.mem, written.size);
+    WebPPictureFree(&picture);
+    QByteArray withPlane;
+    if (seeThrough) {
+        const QByteArray alphaData =
+            encodeAlphaPlane(w, h, [&](int y, uchar* out) { seeThroughAlpha(src, alpha, y, out); });
+        withPlane = withAlpha(written, alphaData, w, h);
+        if (withPlane.isEmpty()) return false;
+        WebPMemoryWriterClear(&written);
+    }
+    const WebPData bitstream = seeThrough ? viewOf(withPlane) : WebPData{written.mem, written.size};
+    if (icc.isEmpty() && exif.isEmpty()) return writeAll(sink, bitstream.bytes, bitstream.size);
 
-    const WebPData bitstream{written.mem, written.size};
     const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxCreate(&bitstream, 0));
     if (!mux) throw AppError(err::kOutOfMemory);
     // Metadata the container cannot take is left out; the picture is written either way.
