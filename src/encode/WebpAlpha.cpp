@@ -28,9 +28,26 @@ constexpr int kCodeLengthSymbols = 19;
 constexpr int kMaxCodeLengthCodeLength = 7;
 constexpr std::array<int, kCodeLengthSymbols> kCodeLengthOrder = {
     17, 18, 0, 1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-// The format's short distance codes for the pixel above and the pixel to the left.
-constexpr int kUp = 1;
-constexpr int kLeft = 2;
+// The format's first short distance codes: a pixel `left` columns left of (right when
+// negative) and `up` rows above the current one.
+struct Neighbour {
+    int code;
+    int left;
+    int up;
+};
+constexpr std::array<Neighbour, 12> kNeighbours = {{{1, 0, 1},
+                                                    {2, 1, 0},
+                                                    {3, 1, 1},
+                                                    {4, -1, 1},
+                                                    {5, 0, 2},
+                                                    {6, 2, 0},
+                                                    {7, 1, 2},
+                                                    {8, -1, 2},
+                                                    {9, 2, 1},
+                                                    {10, -2, 1},
+                                                    {11, 2, 2},
+                                                    {12, -2, 2}}};
+constexpr int kReach = 2;  // rows above that a copy can start in
 // The chunk's first byte: lossless compression, no level reduction; the filter goes in bits 2-3.
 constexpr int kLossless = 1;
 
@@ -257,23 +274,74 @@ struct Histograms {
     }
 };
 
-// The lossless stream's header with its codes; the alpha sits in green, the other channels
+// The values of a filtered plane as a palette in increasing order, and how many of their
+// indices share a pixel of the coded plane: 8, 4 or 2 with up to 2, 4 or 16 values. The
+// decoder then also keeps one byte a pixel, where a plane without palette takes four.
+struct Layout {
+    std::vector<uchar> palette;
+    std::array<uchar, 256> index{};
+    int packBits = 0;  // log2 of the values per coded pixel
+    int codedWidth = 0;
+
+    Layout(const std::array<bool, 256>& present, int width) {
+        for (int v = 0; v < 256; ++v)
+            if (present[static_cast<std::size_t>(v)]) {
+                index[static_cast<std::size_t>(v)] = static_cast<uchar>(palette.size());
+                palette.push_back(static_cast<uchar>(v));
+            }
+        const std::size_t n = palette.size();
+        packBits = n <= 2 ? 3 : n <= 4 ? 2 : n <= 16 ? 1 : 0;
+        codedWidth = (width + (1 << packBits) - 1) >> packBits;
+    }
+
+    void pack(const uchar* values, int width, uchar* out) const {
+        if (packBits == 0) {
+            for (int x = 0; x < width; ++x) out[x] = index[values[x]];
+            return;
+        }
+        const int perPixel = 1 << packBits;
+        const int bitsEach = 8 >> packBits;
+        std::memset(out, 0, static_cast<std::size_t>(codedWidth));
+        for (int x = 0; x < width; ++x)
+            out[x >> packBits] |=
+                static_cast<uchar>(index[values[x]] << ((x & (perPixel - 1)) * bitsEach));
+    }
+};
+
+// The lossless stream's header with its codes; the values sit in green, the other channels
 // are always 0.
 struct Codes {
     Code green;
     Code distance;
 };
 
-Codes writeHeader(BitWriter& out, const Histograms& h) {
-    out.put(0, 1);  // no transform
-    out.put(0, 1);  // no colour cache
-    out.put(0, 1);  // one set of codes for the whole plane
+Codes writeCodes(BitWriter& out, const Histograms& h) {
     Codes codes;
     codes.green = writeCode(out, h.green.data(), kGreenSymbols);
     const std::array<std::uint64_t, kLiterals> none{};
     for (int channel = 0; channel < 3; ++channel) writeCode(out, none.data(), kLiterals);
     codes.distance = writeCode(out, h.distance.data(), kDistanceSymbols);
     return codes;
+}
+
+Codes writeHeader(BitWriter& out, const Layout& layout, const Histograms& h) {
+    // The colour-indexing transform; its palette is a one-row image of each entry's difference
+    // from the one before.
+    out.put(1, 1);
+    out.put(3, 2);
+    out.put(static_cast<std::uint32_t>(layout.palette.size() - 1), 8);
+    Histograms steps;
+    for (std::size_t i = 0; i < layout.palette.size(); ++i)
+        steps.literal(static_cast<uchar>(layout.palette[i] - (i ? layout.palette[i - 1] : 0)));
+    out.put(0, 1);  // no colour cache
+    const Codes paletteCodes = writeCodes(out, steps);
+    for (std::size_t i = 0; i < layout.palette.size(); ++i)
+        paletteCodes.green.put(
+            out, static_cast<uchar>(layout.palette[i] - (i ? layout.palette[i - 1] : 0)));
+    out.put(0, 1);  // no further transform
+    out.put(0, 1);  // no colour cache
+    out.put(0, 1);  // one set of codes for the whole plane
+    return writeCodes(out, h);
 }
 
 struct CodedSink {
@@ -309,18 +377,20 @@ int matchLength(const uchar* a, const uchar* b, int most) {
     return n;
 }
 
-// The plane's pixels in reading order, parsed greedily: at each pixel the longer of a copy of
-// the row above and a run of the pixel to the left, else a literal. Holds the row above and
-// what the longest copy can reach ahead, no more.
+// The plane's pixels in reading order, parsed greedily: at each pixel the longest copy from a
+// near neighbour (the row above and the pixel to the left first among equals), else a
+// literal. Holds the rows the neighbours reach and what the longest copy can reach ahead.
 class Parser {
   public:
     Parser(int width, std::int64_t total) : m_width(width), m_total(total) {
-        m_pixels.reserve(2 * (2 * static_cast<std::size_t>(width) + kMaxCopy));
+        for (std::size_t i = 0; i < kNeighbours.size(); ++i)
+            m_distance[i] = std::max(1, kNeighbours[i].up * width + kNeighbours[i].left);
+        m_pixels.reserve(2 * ((kReach + 1) * static_cast<std::size_t>(width) + kMaxCopy + 2));
     }
 
     // Room for the next row of the plane.
     uchar* nextRow() {
-        const std::int64_t keep = std::max(m_start, m_at - m_width);
+        const std::int64_t keep = std::max(m_start, m_at - kReach * std::int64_t(m_width) - 2);
         if (m_pixels.size() + static_cast<std::size_t>(m_width) > m_pixels.capacity() &&
             keep > m_start) {
             m_pixels.erase(m_pixels.begin(), m_pixels.begin() + (keep - m_start));
@@ -338,19 +408,15 @@ class Parser {
         while (m_at < m_total && (last || end - m_at >= kMaxCopy)) {
             const uchar* p = m_pixels.data() + (m_at - m_start);
             const int most = static_cast<int>(std::min<std::int64_t>(kMaxCopy, m_total - m_at));
-            int best = 0;
-            int distance = kUp;
-            if (m_at >= m_width) best = matchLength(p, p - m_width, most);
-            if (best < most && m_at >= 1) {
-                const int run = matchLength(p, p - 1, most);
-                if (run > best) {
-                    best = run;
-                    distance = kLeft;
-                }
-            }
-            if (best >= kMinCopy) {
-                sink.copy(best, distance);
-                m_at += best;
+            const Match here = longestAt(p, m_at, most);
+            // A longer copy one pixel on is worth a literal here.
+            const bool later =
+                here.length >= kMinCopy && here.length < most && m_at + 1 < end &&
+                longestAt(p + 1, m_at + 1, std::min<std::int64_t>(most, end - m_at - 1)).length >
+                    here.length + 1;
+            if (here.length >= kMinCopy && !later) {
+                sink.copy(here.length, here.code);
+                m_at += here.length;
             } else {
                 sink.literal(*p);
                 ++m_at;
@@ -359,11 +425,27 @@ class Parser {
     }
 
   private:
+    struct Match {
+        int length = 0;
+        int code = 0;
+    };
+
+    Match longestAt(const uchar* p, std::int64_t at, std::int64_t most) const {
+        Match best;
+        for (std::size_t i = 0; i < kNeighbours.size() && best.length < most; ++i) {
+            if (m_distance[i] > at) continue;
+            const int length = matchLength(p, p - m_distance[i], static_cast<int>(most));
+            if (length > best.length) best = {length, kNeighbours[i].code};
+        }
+        return best;
+    }
+
     std::vector<uchar> m_pixels;  // from pixel m_start on
     std::int64_t m_start = 0;
     std::int64_t m_at = 0;  // the next pixel to parse
     int m_width;
     std::int64_t m_total;
+    std::array<int, kNeighbours.size()> m_distance{};
 };
 
 // The format's alpha filters: each pixel minus its prediction from the left, above, or both;
@@ -402,32 +484,49 @@ void filterRow(Filter filter, const uchar* above, const uchar* row, int width, u
 }  // namespace
 
 QByteArray encodeAlphaPlane(int width, int height, const AlphaRowSource& rowOf) try {
-    const std::int64_t total = std::int64_t(width) * height;
     std::vector<uchar> above(static_cast<std::size_t>(width));
     std::vector<uchar> row(static_cast<std::size_t>(width));
+    std::vector<uchar> filtered(static_cast<std::size_t>(width));
+    const auto forEachRow = [&](auto&& use) {
+        for (int y = 0; y < height; ++y) {
+            rowOf(y, row.data());
+            use(y, y > 0 ? above.data() : nullptr);
+            std::swap(above, row);
+        }
+    };
+
+    // The values each filter makes, for its palette.
+    std::array<std::array<bool, 256>, kFilterCount> present{};
+    forEachRow([&](int, const uchar* prev) {
+        for (int f = 0; f < kFilterCount; ++f) {
+            filterRow(Filter(f), prev, row.data(), width, filtered.data());
+            auto& seen = present[static_cast<std::size_t>(f)];
+            for (const uchar v : filtered) seen[v] = true;
+        }
+    });
+    std::vector<Layout> layouts;
+    for (const auto& seen : present) layouts.emplace_back(seen, width);
 
     // Every filter parsed at once, for its exact size.
     std::array<Histograms, kFilterCount> stats{};
     {
         std::vector<Parser> parsers;
-        for (int f = 0; f < kFilterCount; ++f) parsers.emplace_back(width, total);
-        for (int y = 0; y < height; ++y) {
-            rowOf(y, row.data());
-            for (int f = 0; f < kFilterCount; ++f) {
-                filterRow(Filter(f), y > 0 ? above.data() : nullptr, row.data(), width,
-                          parsers[static_cast<std::size_t>(f)].nextRow());
-                parsers[static_cast<std::size_t>(f)].parse(stats[static_cast<std::size_t>(f)],
-                                                           y + 1 == height);
+        for (const Layout& l : layouts)
+            parsers.emplace_back(l.codedWidth, std::int64_t(l.codedWidth) * height);
+        forEachRow([&](int y, const uchar* prev) {
+            for (std::size_t f = 0; f < kFilterCount; ++f) {
+                filterRow(Filter(f), prev, row.data(), width, filtered.data());
+                layouts[f].pack(filtered.data(), width, parsers[f].nextRow());
+                parsers[f].parse(stats[f], y + 1 == height);
             }
-            std::swap(above, row);
-        }
+        });
     }
-    int filter = kNone;
+    std::size_t filter = kNone;
     std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
-    for (int f = 0; f < kFilterCount; ++f) {
-        const Histograms& h = stats[static_cast<std::size_t>(f)];
+    for (std::size_t f = 0; f < kFilterCount; ++f) {
+        const Histograms& h = stats[f];
         BitWriter header;
-        const Codes codes = writeHeader(header, h);
+        const Codes codes = writeHeader(header, layouts[f], h);
         const std::int64_t bits = header.bitCount() + codes.green.cost(h.green.data()) +
                                   codes.distance.cost(h.distance.data()) + h.extraBits;
         if (bits < fewest) {
@@ -438,16 +537,15 @@ QByteArray encodeAlphaPlane(int width, int height, const AlphaRowSource& rowOf) 
 
     BitWriter out;
     out.put(static_cast<std::uint32_t>(kLossless | filter << 2), 8);
-    const Codes codes = writeHeader(out, stats[static_cast<std::size_t>(filter)]);
+    const Layout& layout = layouts[filter];
+    const Codes codes = writeHeader(out, layout, stats[filter]);
     CodedSink sink{out, codes};
-    Parser parser(width, total);
-    for (int y = 0; y < height; ++y) {
-        rowOf(y, row.data());
-        filterRow(Filter(filter), y > 0 ? above.data() : nullptr, row.data(), width,
-                  parser.nextRow());
+    Parser parser(layout.codedWidth, std::int64_t(layout.codedWidth) * height);
+    forEachRow([&](int y, const uchar* prev) {
+        filterRow(Filter(filter), prev, row.data(), width, filtered.data());
+        layout.pack(filtered.data(), width, parser.nextRow());
         parser.parse(sink, y + 1 == height);
-        std::swap(above, row);
-    }
+    });
     return out.finish();
 } catch (const std::bad_alloc&) {
     throw AppError(err::kOutOfMemory);
