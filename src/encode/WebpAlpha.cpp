@@ -95,57 +95,6 @@ class BitWriter {
     int m_count = 0;
 };
 
-// Huffman code lengths for `counts`, none longer than `limit`: 0 for unused symbols, 1 for a
-// lone one. Too deep a tree is rebuilt with small counts raised, until it fits.
-std::vector<std::uint8_t> codeLengths(const std::uint64_t* counts, int size, int limit) {
-    std::vector<std::uint8_t> lengths(static_cast<std::size_t>(size), 0);
-    std::vector<int> used;
-    for (int s = 0; s < size; ++s)
-        if (counts[s] != 0) used.push_back(s);
-    if (used.size() < 2) {
-        for (const int s : used) lengths[static_cast<std::size_t>(s)] = 1;
-        return lengths;
-    }
-    const std::size_t leaves = used.size();
-    struct Node {
-        std::uint64_t weight;
-        std::size_t parent;
-    };
-    std::vector<Node> nodes;
-    std::vector<int> depth;
-    for (std::uint64_t floor = 1;; floor *= 2) {
-        const auto weight = [&](int s) { return std::max(counts[s], floor); };
-        std::stable_sort(used.begin(), used.end(),
-                         [&](int a, int b) { return weight(a) < weight(b); });
-        nodes.clear();
-        for (const int s : used) nodes.push_back({weight(s), 0});
-        // Leaves come sorted and merged nodes are made in increasing weight: two queues.
-        std::size_t leaf = 0, merged = leaves;
-        const auto lightest = [&] {
-            if (leaf < leaves &&
-                (merged == nodes.size() || nodes[leaf].weight <= nodes[merged].weight))
-                return leaf++;
-            return merged++;
-        };
-        while (nodes.size() < 2 * leaves - 1) {
-            const std::size_t a = lightest();
-            const std::size_t b = lightest();
-            nodes.push_back({nodes[a].weight + nodes[b].weight, 0});
-            nodes[a].parent = nodes[b].parent = nodes.size() - 1;
-        }
-        depth.assign(nodes.size(), 0);
-        int deepest = 0;
-        for (std::size_t i = nodes.size() - 1; i-- > 0;) {
-            depth[i] = depth[nodes[i].parent] + 1;
-            deepest = std::max(deepest, depth[i]);
-        }
-        if (deepest > limit) continue;
-        for (std::size_t i = 0; i < leaves; ++i)
-            lengths[static_cast<std::size_t>(used[i])] = static_cast<std::uint8_t>(depth[i]);
-        return lengths;
-    }
-}
-
 // The canonical codes of `lengths`, bit-reversed for the writer.
 std::vector<std::uint16_t> canonicalCodes(const std::vector<std::uint8_t>& lengths) {
     std::array<int, kMaxCodeLength + 1> count{};
@@ -208,7 +157,8 @@ Code writeCode(BitWriter& out, const std::uint64_t* counts, int size) {
         return code;
     }
 
-    const std::vector<std::uint8_t> lengths = codeLengths(counts, size, kMaxCodeLength);
+    const std::vector<std::uint8_t> lengths =
+        huffmanLengths({counts, static_cast<std::size_t>(size)}, kMaxCodeLength);
     // The lengths, run-length coded: 0-15 themselves, 16 the last length again 3-6 times, 17
     // 3-10 zeros, 18 11-138 zeros.
     struct Token {
@@ -237,8 +187,7 @@ Code writeCode(BitWriter& out, const std::uint64_t* counts, int size) {
     }
     std::array<std::uint64_t, kCodeLengthSymbols> tokenCounts{};
     for (const Token& t : tokens) ++tokenCounts[t.symbol];
-    Code lengthCode{codeLengths(tokenCounts.data(), kCodeLengthSymbols, kMaxCodeLengthCodeLength),
-                    {}};
+    Code lengthCode{huffmanLengths(tokenCounts, kMaxCodeLengthCodeLength), {}};
     lengthCode.codes = canonicalCodes(lengthCode.lengths);
     int stored = kCodeLengthSymbols;
     while (stored > 4 && lengthCode.lengths[kCodeLengthOrder[stored - 1]] == 0) --stored;
@@ -482,6 +431,57 @@ void filterRow(Filter filter, const uchar* above, const uchar* row, int width, u
 }
 
 }  // namespace
+
+// Too deep a tree is rebuilt with small counts raised, until it fits.
+std::vector<std::uint8_t> huffmanLengths(std::span<const std::uint64_t> counts, int limit) {
+    const auto size = static_cast<int>(counts.size());
+    std::vector<std::uint8_t> lengths(static_cast<std::size_t>(size), 0);
+    std::vector<int> used;
+    for (int s = 0; s < size; ++s)
+        if (counts[s] != 0) used.push_back(s);
+    if (used.size() < 2) {
+        for (const int s : used) lengths[static_cast<std::size_t>(s)] = 1;
+        return lengths;
+    }
+    const std::size_t leaves = used.size();
+    struct Node {
+        std::uint64_t weight;
+        std::size_t parent;
+    };
+    std::vector<Node> nodes;
+    std::vector<int> depth;
+    for (std::uint64_t floor = 1;; floor *= 2) {
+        const auto weight = [&](int s) { return std::max(counts[s], floor); };
+        std::stable_sort(used.begin(), used.end(),
+                         [&](int a, int b) { return weight(a) < weight(b); });
+        nodes.clear();
+        for (const int s : used) nodes.push_back({weight(s), 0});
+        // Leaves come sorted and merged nodes are made in increasing weight: two queues.
+        std::size_t leaf = 0, merged = leaves;
+        const auto lightest = [&] {
+            if (leaf < leaves &&
+                (merged == nodes.size() || nodes[leaf].weight <= nodes[merged].weight))
+                return leaf++;
+            return merged++;
+        };
+        while (nodes.size() < 2 * leaves - 1) {
+            const std::size_t a = lightest();
+            const std::size_t b = lightest();
+            nodes.push_back({nodes[a].weight + nodes[b].weight, 0});
+            nodes[a].parent = nodes[b].parent = nodes.size() - 1;
+        }
+        depth.assign(nodes.size(), 0);
+        int deepest = 0;
+        for (std::size_t i = nodes.size() - 1; i-- > 0;) {
+            depth[i] = depth[nodes[i].parent] + 1;
+            deepest = std::max(deepest, depth[i]);
+        }
+        if (deepest > limit) continue;
+        for (std::size_t i = 0; i < leaves; ++i)
+            lengths[static_cast<std::size_t>(used[i])] = static_cast<std::uint8_t>(depth[i]);
+        return lengths;
+    }
+}
 
 QByteArray encodeAlphaPlane(int width, int height, const AlphaRowSource& rowOf) try {
     std::vector<uchar> above(static_cast<std::size_t>(width));
