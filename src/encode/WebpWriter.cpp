@@ -48,16 +48,20 @@ WebPData viewOf(QByteArrayView bytes) {
     return {reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())};
 }
 
-// The see-through pixels as writePng has them, in Y, U and V (the alpha goes its own way),
-// converted by the encoder's own import, which weighs colour by alpha at the picture's edges,
-// with its clean-up of fully transparent blocks. A band at a time: a whole RGBA copy would
-// be the largest block of the encoding.
-bool importSeeThrough(const QImage& src, const OutputAlpha& alpha, WebPPicture& picture) {
-    if (!WebPPictureAlloc(&picture)) return false;
-    const int w = src.width(), h = src.height();
+// The picture in Y, U and V for the encoder, converted by its own import a band of rows at a
+// time: the see-through pixels as writePng has them from RGBA (the import weighs colour by
+// alpha at the picture's edges; the clean-up of fully transparent blocks is the encoder's
+// own), else the RGB rows as they are. `picture` has the chroma planes; its luma plane is
+// the image's memory, `width` bytes a row: each band is read whole before its luma is
+// written, and luma row r (from byte r * width on) ends before image row r begins, so no row
+// is overwritten before it is read.
+bool importInPlace(const QImage& image, const OutputAlpha& alpha, bool seeThrough,
+                   WebPPicture& picture) {
+    const int w = image.width(), h = image.height();
     const qsizetype rowBytes = qsizetype(w) * 4;
     thread_local KeptMemory kept;
-    uchar* rgba = kept.reserve(static_cast<std::size_t>(rowBytes) * kBandRows);
+    uchar* rgba =
+        seeThrough ? kept.reserve(static_cast<std::size_t>(rowBytes) * kBandRows) : nullptr;
     WebPPicture band;
     if (!WebPPictureInit(&band)) return false;
     const std::unique_ptr<WebPPicture, PictureFree> ownedBand(&band);
@@ -65,10 +69,16 @@ bool importSeeThrough(const QImage& src, const OutputAlpha& alpha, WebPPicture& 
     const std::size_t uvBytes = static_cast<std::size_t>((w + 1) / 2);
     for (int top = 0; top < h; top += kBandRows) {
         const int rows = std::min(kBandRows, h - top);
-        for (int y = 0; y < rows; ++y) seeThroughRow(src, alpha, top + y, rgba + y * rowBytes);
         band.height = rows;
-        if (!WebPPictureImportRGBA(&band, rgba, static_cast<int>(rowBytes))) return false;
-        WebPCleanupTransparentArea(&band);
+        if (seeThrough) {
+            for (int y = 0; y < rows; ++y)
+                seeThroughRow(image, alpha, top + y, rgba + y * rowBytes);
+            if (!WebPPictureImportRGBA(&band, rgba, static_cast<int>(rowBytes))) return false;
+            WebPCleanupTransparentArea(&band);
+        } else if (!WebPPictureImportRGB(&band, image.constScanLine(top),
+                                         static_cast<int>(image.bytesPerLine()))) {
+            return false;
+        }
         for (int y = 0; y < rows; ++y)
             std::memcpy(picture.y + qsizetype(top + y) * picture.y_stride,
                         band.y + qsizetype(y) * band.y_stride, static_cast<std::size_t>(w));
@@ -94,10 +104,12 @@ void putChunk(QByteArray& out, const char* tag, QByteArrayView data) {
 
 // The encoder's file of the opaque picture (RIFF, its VP8 chunk) laid out as the encoder lays
 // out one with alpha: a VP8X chunk flagging it, then the ALPH chunk, then the VP8 chunk.
-// Empty when the file would be too large for RIFF.
+// Empty when the file would be too large for RIFF, or the encoder's is not that simple file.
 QByteArray withAlpha(const WebPMemoryWriter& opaque, const QByteArray& alphaData, int w, int h) {
     constexpr std::size_t kRiffHeader = 12;
     constexpr quint32 kAlphaFlag = 0x10;
+    if (opaque.size < kRiffHeader + 8 || std::memcmp(opaque.mem + kRiffHeader, "VP8 ", 4) != 0)
+        return {};
     const QByteArrayView vp8(reinterpret_cast<const char*>(opaque.mem) + kRiffHeader,
                              static_cast<qsizetype>(opaque.size - kRiffHeader));
     const qint64 riffSize =
@@ -120,13 +132,22 @@ QByteArray withAlpha(const WebPMemoryWriter& opaque, const QByteArray& alphaData
 
 }  // namespace
 
-bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
                QByteArrayView icc, QByteArrayView exif) {
-    const QImage src = image.format() == QImage::Format_RGB888
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB888);
-    if (src.isNull() || src.width() > kMaxWebpSide || src.height() > kMaxWebpSide) return false;
-    const int w = src.width(), h = src.height();
+    if (image.format() != QImage::Format_RGB888)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    if (image.isNull() || image.width() > kMaxWebpSide || image.height() > kMaxWebpSide)
+        return false;
+    const int w = image.width(), h = image.height();
+
+    // The encoder gets the opaque picture; the alpha plane is compressed here, from the rows
+    // as they are made, in a fraction of the encoder's memory and time for it. It goes first:
+    // the shadow's alpha is read from the border's grey, which the luma plane replaces.
+    const bool seeThrough = hasSeeThrough(image, alpha);
+    QByteArray alphaData;
+    if (seeThrough)
+        alphaData = encodeAlphaPlane(
+            w, h, [&](int y, uchar* out) { seeThroughAlpha(image, alpha, y, out); });
 
     WebPConfig config;
     if (!WebPConfigInit(&config)) return false;
@@ -137,14 +158,17 @@ bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODe
     picture.width = w;
     picture.height = h;
     const std::unique_ptr<WebPPicture, PictureFree> owned(&picture);
-    // With see-through pixels the encoder gets the opaque picture; the alpha plane is
-    // compressed here from the rows as they are made, without a copy of the plane and in a
-    // fraction of the encoder's memory and time for it.
-    const bool seeThrough = hasSeeThrough(src, alpha);
-    const bool imported = seeThrough ? importSeeThrough(src, alpha, picture)
-                                     : WebPPictureImportRGB(&picture, src.constBits(),
-                                                            static_cast<int>(src.bytesPerLine()));
-    if (!imported) throw AppError(err::kOutOfMemory);
+    // The planes are ours, not the picture's: the encoder reads them and frees nothing.
+    const std::size_t uvWidth = static_cast<std::size_t>((w + 1) / 2);
+    const std::size_t uvPlane = uvWidth * static_cast<std::size_t>((h + 1) / 2);
+    auto chroma = std::make_unique_for_overwrite<uint8_t[]>(2 * uvPlane);
+    picture.colorspace = WEBP_YUV420;
+    picture.y = image.bits();
+    picture.y_stride = w;
+    picture.u = chroma.get();
+    picture.v = chroma.get() + uvPlane;
+    picture.uv_stride = static_cast<int>(uvWidth);
+    if (!importInPlace(image, alpha, seeThrough, picture)) throw AppError(err::kOutOfMemory);
 
     WebPMemoryWriter written;
     WebPMemoryWriterInit(&written);
@@ -157,11 +181,9 @@ bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODe
             throw AppError(err::kOutOfMemory);
         return false;
     }
-    WebPPictureFree(&picture);
+    chroma.reset();
     QByteArray withPlane;
     if (seeThrough) {
-        const QByteArray alphaData =
-            encodeAlphaPlane(w, h, [&](int y, uchar* out) { seeThroughAlpha(src, alpha, y, out); });
         withPlane = withAlpha(written, alphaData, w, h);
         if (withPlane.isEmpty()) return false;
         WebPMemoryWriterClear(&written);

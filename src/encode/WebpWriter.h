@@ -14,8 +14,9 @@ namespace penumbrix {
 // lossless alpha plane when `alpha` makes anything see-through (the same pixels writePng
 // writes), and `icc` and `exif` (a TIFF structure) in ICCP and EXIF chunks. Returns false when
 // `sink` fails or the picture is too large for WebP (16383 pixels a side); throws AppError 7
-// when memory runs out.
-bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+// when memory runs out. The encoder's luma plane takes over the image's memory: its pixels
+// are undefined afterwards (a copy when the image shares its pixels).
+bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
                QByteArrayView icc = {}, QByteArrayView exif = {});
 
 // WebP's largest side.

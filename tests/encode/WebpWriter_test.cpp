@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The see-through WebP: colour planes as the encoder's own whole-picture RGBA import makes
-// them, and an alpha plane that decodes to exactly the PNG's alpha, for odd sizes, band edges
-// and planes of every kind of content.
+// The WebP writer: colour planes as the encoder's own whole-picture import makes them (of the
+// see-through pixels or the opaque ones), and an alpha plane that decodes to exactly the PNG's
+// alpha, for odd sizes, band edges and planes of every kind of content.
 #include "encode/WebpWriter.h"
 #include "encode/PngWriter.h"
 #include "encode/WebpAlpha.h"
@@ -39,9 +39,11 @@ Decoded decode(const QByteArray& file) {
     return d;
 }
 
-// What the encoder writes for the same pixels given whole, alpha and all, as RGBA.
+// What the encoder writes for the same pixels given whole: as RGBA, alpha and all, when
+// anything is see-through, else as RGB.
 QByteArray encoderReference(const QImage& image, const OutputAlpha& alpha) {
     const int w = image.width(), h = image.height();
+    const bool seeThrough = hasSeeThrough(image, alpha);
     std::vector<uchar> rgba(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         seeThroughRow(image, alpha, y, rgba.data() + std::size_t(y) * w * 4);
@@ -55,7 +57,9 @@ QByteArray encoderReference(const QImage& image, const OutputAlpha& alpha) {
     WebPPictureInit(&picture);
     picture.width = w;
     picture.height = h;
-    EXPECT_TRUE(WebPPictureImportRGBA(&picture, rgba.data(), w * 4));
+    EXPECT_TRUE(seeThrough ? WebPPictureImportRGBA(&picture, rgba.data(), w * 4)
+                           : WebPPictureImportRGB(&picture, image.constBits(),
+                                                  static_cast<int>(image.bytesPerLine())));
     WebPMemoryWriter written;
     WebPMemoryWriterInit(&written);
     picture.writer = WebPMemoryWrite;
@@ -67,10 +71,12 @@ QByteArray encoderReference(const QImage& image, const OutputAlpha& alpha) {
     return file;
 }
 
+// Written from a copy of `image`, whose memory the writer takes over for its luma plane.
 QByteArray written(const QImage& image, const OutputAlpha& alpha) {
+    QImage pixels = image.copy();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeWebp(image, alpha, kWebpQuality, buffer));
+    EXPECT_TRUE(writeWebp(pixels, alpha, kWebpQuality, buffer));
     return buffer.data();
 }
 
@@ -103,9 +109,11 @@ struct PlaneCase {
     std::function<uchar(int x, int y, std::mt19937& random)> alphaAt;
 };
 
-TEST(WebpWriter, SeeThroughPixelsDecodeAsTheEncodersWholeImportWithTheAlphaExact) {
+TEST(WebpWriter, PixelsDecodeAsTheEncodersWholeImportWithTheAlphaExact) {
     const PlaneCase cases[] = {
         {"one pixel", {1, 1}, {1, 1}, [](int, int, auto&) { return uchar(128); }},
+        {"opaque, odd, across bands", {37, 51}, {37, 51}, nullptr},
+        {"opaque plane", {40, 34}, {40, 34}, [](int, int, auto&) { return uchar(255); }},
         {"shadow only, odd", {17, 5}, {10, 3}, nullptr},
         {"wide, every value", {1001, 3}, {1001, 3}, [](int, int, auto& r) { return uchar(r()); }},
         {"narrow, tall, with shadow",
@@ -157,7 +165,6 @@ TEST(WebpWriter, SeeThroughPixelsDecodeAsTheEncodersWholeImportWithTheAlphaExact
                     plane[std::size_t(y) * c.picture.width() + x] = c.alphaAt(x, y, random);
             alpha = {plane.data(), c.picture.width(), c.picture};
         }
-        ASSERT_TRUE(hasSeeThrough(canvas, alpha));
         const Decoded ours = decode(written(canvas, alpha));
         const Decoded reference = decode(encoderReference(canvas, alpha));
         ASSERT_EQ(ours.width, c.canvas.width());
