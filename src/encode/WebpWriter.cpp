@@ -169,6 +169,15 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
     picture.v = chroma.get() + uvPlane;
     picture.uv_stride = static_cast<int>(uvWidth);
     if (!importInPlace(image, alpha, seeThrough, picture)) throw AppError(err::kOutOfMemory);
+    // Every row read, the chroma moves in after the luma (1.5 bytes a pixel of the image's 3),
+    // so the encoder's own memory, at its largest while it encodes, comes on top of nothing.
+    uchar* const rest = picture.y + qsizetype(w) * h;
+    if (qsizetype(w) * h + qsizetype(2 * uvPlane) <= image.sizeInBytes()) {
+        std::memcpy(rest, chroma.get(), 2 * uvPlane);
+        picture.u = rest;
+        picture.v = rest + uvPlane;
+        chroma.reset();
+    }
 
     WebPMemoryWriter written;
     WebPMemoryWriterInit(&written);
@@ -181,7 +190,6 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
             throw AppError(err::kOutOfMemory);
         return false;
     }
-    chroma.reset();
     QByteArray withPlane;
     if (seeThrough) {
         withPlane = withAlpha(written, alphaData, w, h);
