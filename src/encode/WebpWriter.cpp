@@ -19,7 +19,7 @@ namespace penumbrix {
 
 namespace {
 
-// Rows per band of the see-through import: even, for the chroma's 2x2 blocks, and a multiple of
+// Rows per band of the import: even, for the chroma's 2x2 blocks, and a multiple of
 // 8, for the encoder's clean-up of transparent areas in 8x8 blocks, so that no band looks
 // across its edge and the planes come out as from one import of the whole picture.
 constexpr int kBandRows = 16;
