@@ -133,21 +133,12 @@ QByteArray withAlpha(const WebPMemoryWriter& opaque, const QByteArray& alphaData
 }  // namespace
 
 bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
-               QByteArrayView icc, QByteArrayView exif) {
+               QByteArrayView icc, QByteArrayView exif, qsizetype ownAlphaFrom) {
     if (image.format() != QImage::Format_RGB888)
         image = image.convertToFormat(QImage::Format_RGB888);
     if (image.isNull() || image.width() > kMaxWebpSide || image.height() > kMaxWebpSide)
         return false;
     const int w = image.width(), h = image.height();
-
-    // The encoder gets the opaque picture; the alpha plane is compressed here, from the rows
-    // as they are made, in a fraction of the encoder's memory and time for it. It goes first:
-    // the shadow's alpha is read from the border's grey, which the luma plane replaces.
-    const bool seeThrough = hasSeeThrough(image, alpha);
-    QByteArray alphaData;
-    if (seeThrough)
-        alphaData = encodeAlphaPlane(
-            w, h, [&](int y, uchar* out) { seeThroughAlpha(image, alpha, y, out); });
 
     WebPConfig config;
     if (!WebPConfigInit(&config)) return false;
@@ -158,25 +149,56 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
     picture.width = w;
     picture.height = h;
     const std::unique_ptr<WebPPicture, PictureFree> owned(&picture);
+
+    const bool seeThrough = hasSeeThrough(image, alpha);
+    // A small picture's alpha plane is the encoder's to compress: its lossless coder, which
+    // finds repeats anywhere in the plane, makes soft-edged icons up to a tenth smaller than
+    // ours, and its memory (about 12 bytes a pixel with the RGBA copy) is small beside the
+    // canvas's here.
+    const bool ownAlpha = seeThrough && qsizetype(w) * h >= ownAlphaFrom;
+    if (seeThrough && !ownAlpha) {
+        config.alpha_compression = 1;  // lossless
+        config.alpha_quality = 100;
+        thread_local KeptMemory kept;
+        const qsizetype rowBytes = qsizetype(w) * 4;
+        uchar* rgba =
+            kept.reserve(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) seeThroughRow(image, alpha, y, rgba + y * rowBytes);
+        if (!WebPPictureImportRGBA(&picture, rgba, static_cast<int>(rowBytes)))
+            throw AppError(err::kOutOfMemory);
+    }
+
+    // Otherwise the encoder gets the opaque picture, and a see-through picture's alpha plane
+    // is compressed here from the rows as they are made, in a fraction of the encoder's
+    // memory and time for it. It goes first: the shadow's alpha is read from the border's
+    // grey, which the luma plane replaces.
+    QByteArray alphaData;
+    if (ownAlpha)
+        alphaData = encodeAlphaPlane(
+            w, h, [&](int y, uchar* out) { seeThroughAlpha(image, alpha, y, out); });
     // The planes are ours, not the picture's: the encoder reads them and frees nothing.
-    const std::size_t uvWidth = static_cast<std::size_t>((w + 1) / 2);
-    const std::size_t uvPlane = uvWidth * static_cast<std::size_t>((h + 1) / 2);
-    auto chroma = std::make_unique_for_overwrite<uint8_t[]>(2 * uvPlane);
-    picture.colorspace = WEBP_YUV420;
-    picture.y = image.bits();
-    picture.y_stride = w;
-    picture.u = chroma.get();
-    picture.v = chroma.get() + uvPlane;
-    picture.uv_stride = static_cast<int>(uvWidth);
-    if (!importInPlace(image, alpha, seeThrough, picture)) throw AppError(err::kOutOfMemory);
-    // Every row read, the chroma moves in after the luma (1.5 bytes a pixel of the image's 3),
-    // so the encoder's own memory, at its largest while it encodes, comes on top of nothing.
-    uchar* const rest = picture.y + qsizetype(w) * h;
-    if (qsizetype(w) * h + qsizetype(2 * uvPlane) <= image.sizeInBytes()) {
-        std::memcpy(rest, chroma.get(), 2 * uvPlane);
-        picture.u = rest;
-        picture.v = rest + uvPlane;
-        chroma.reset();
+    std::unique_ptr<uint8_t[]> chroma;
+    if (!picture.y) {
+        const std::size_t uvWidth = static_cast<std::size_t>((w + 1) / 2);
+        const std::size_t uvPlane = uvWidth * static_cast<std::size_t>((h + 1) / 2);
+        chroma = std::make_unique_for_overwrite<uint8_t[]>(2 * uvPlane);
+        picture.colorspace = WEBP_YUV420;
+        picture.y = image.bits();
+        picture.y_stride = w;
+        picture.u = chroma.get();
+        picture.v = chroma.get() + uvPlane;
+        picture.uv_stride = static_cast<int>(uvWidth);
+        if (!importInPlace(image, alpha, ownAlpha, picture)) throw AppError(err::kOutOfMemory);
+        // Every row read, the chroma moves in after the luma (1.5 bytes a pixel of the
+        // image's 3), so the encoder's own memory, at its largest while it encodes, comes on
+        // top of nothing.
+        uchar* const rest = picture.y + qsizetype(w) * h;
+        if (qsizetype(w) * h + qsizetype(2 * uvPlane) <= image.sizeInBytes()) {
+            std::memcpy(rest, chroma.get(), 2 * uvPlane);
+            picture.u = rest;
+            picture.v = rest + uvPlane;
+            chroma.reset();
+        }
     }
 
     WebPMemoryWriter written;
@@ -191,12 +213,12 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
         return false;
     }
     QByteArray withPlane;
-    if (seeThrough) {
+    if (ownAlpha) {
         withPlane = withAlpha(written, alphaData, w, h);
         if (withPlane.isEmpty()) return false;
         WebPMemoryWriterClear(&written);
     }
-    const WebPData bitstream = seeThrough ? viewOf(withPlane) : WebPData{written.mem, written.size};
+    const WebPData bitstream = ownAlpha ? viewOf(withPlane) : WebPData{written.mem, written.size};
     if (icc.isEmpty() && exif.isEmpty()) return writeAll(sink, bitstream.bytes, bitstream.size);
 
     const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxCreate(&bitstream, 0));

@@ -71,12 +71,14 @@ QByteArray encoderReference(const QImage& image, const OutputAlpha& alpha) {
     return file;
 }
 
-// Written from a copy of `image`, whose memory the writer takes over for its luma plane.
-QByteArray written(const QImage& image, const OutputAlpha& alpha) {
+// Written from a copy of `image`, whose memory the writer takes over for its luma plane; the
+// alpha plane by our coder from `ownAlphaFrom` pixels on (from the first by default, as the
+// plane coder is what these tests are about).
+QByteArray written(const QImage& image, const OutputAlpha& alpha, qsizetype ownAlphaFrom = 0) {
     QImage pixels = image.copy();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeWebp(pixels, alpha, kWebpQuality, buffer));
+    EXPECT_TRUE(writeWebp(pixels, alpha, kWebpQuality, buffer, {}, {}, ownAlphaFrom));
     return buffer.data();
 }
 
@@ -151,32 +153,36 @@ TEST(WebpWriter, PixelsDecodeAsTheEncodersWholeImportWithTheAlphaExact) {
              return uchar(std::max(0, 255 - d));
          }},
     };
-    unsigned seed = 1;
-    for (const PlaneCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage canvas = canvasOf(c.canvas, c.picture, seed++);
-        std::mt19937 random(seed);
-        std::vector<uchar> plane;
-        OutputAlpha alpha{nullptr, 0, c.picture};
-        if (c.alphaAt) {
-            plane.resize(std::size_t(c.picture.width()) * std::size_t(c.picture.height()));
-            for (int y = 0; y < c.picture.height(); ++y)
-                for (int x = 0; x < c.picture.width(); ++x)
-                    plane[std::size_t(y) * c.picture.width() + x] = c.alphaAt(x, y, random);
-            alpha = {plane.data(), c.picture.width(), c.picture};
-        }
-        const Decoded ours = decode(written(canvas, alpha));
-        const Decoded reference = decode(encoderReference(canvas, alpha));
-        ASSERT_EQ(ours.width, c.canvas.width());
-        ASSERT_EQ(ours.height, c.canvas.height());
-        ASSERT_EQ(reference.rgba.size(), ours.rgba.size());
-        const auto differ =
-            std::mismatch(ours.rgba.begin(), ours.rgba.end(), reference.rgba.begin());
-        if (differ.first != ours.rgba.end()) {
-            const auto at = differ.first - ours.rgba.begin();
-            FAIL() << "pixel " << (at / 4) % c.canvas.width() << "," << at / 4 / c.canvas.width()
-                   << " channel " << at % 4 << ": " << int(*differ.first) << " against "
-                   << int(*differ.second);
+    // Our plane coder for every picture, then the encoder's for pictures this small.
+    for (const qsizetype ownAlphaFrom : {qsizetype(0), kOwnWebpAlphaFrom}) {
+        SCOPED_TRACE(ownAlphaFrom == 0 ? "our plane coder" : "the encoder's plane coder");
+        unsigned seed = 1;
+        for (const PlaneCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QImage canvas = canvasOf(c.canvas, c.picture, seed++);
+            std::mt19937 random(seed);
+            std::vector<uchar> plane;
+            OutputAlpha alpha{nullptr, 0, c.picture};
+            if (c.alphaAt) {
+                plane.resize(std::size_t(c.picture.width()) * std::size_t(c.picture.height()));
+                for (int y = 0; y < c.picture.height(); ++y)
+                    for (int x = 0; x < c.picture.width(); ++x)
+                        plane[std::size_t(y) * c.picture.width() + x] = c.alphaAt(x, y, random);
+                alpha = {plane.data(), c.picture.width(), c.picture};
+            }
+            const Decoded ours = decode(written(canvas, alpha, ownAlphaFrom));
+            const Decoded reference = decode(encoderReference(canvas, alpha));
+            ASSERT_EQ(ours.width, c.canvas.width());
+            ASSERT_EQ(ours.height, c.canvas.height());
+            ASSERT_EQ(reference.rgba.size(), ours.rgba.size());
+            const auto differ =
+                std::mismatch(ours.rgba.begin(), ours.rgba.end(), reference.rgba.begin());
+            if (differ.first != ours.rgba.end()) {
+                const auto at = differ.first - ours.rgba.begin();
+                FAIL() << "pixel " << (at / 4) % c.canvas.width() << ","
+                       << at / 4 / c.canvas.width() << " channel " << at % 4 << ": "
+                       << int(*differ.first) << " against " << int(*differ.second);
+            }
         }
     }
 }
