@@ -30,25 +30,25 @@ CarriedMeta carriedMeta(const PictureMeta& meta, QSize outputSize) {
 
 }  // namespace
 
-void writeBmpOutput(const QImage& image, const OutputAlpha&, const PictureMeta&,
-                    ReplacingFile& file, const QString& path) {
+void writeBmpOutput(QImage& image, const OutputAlpha&, const PictureMeta&, ReplacingFile& file,
+                    const QString& path) {
     writeBmpInto(image, file, path);
 }
 
-void writePngOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writePngOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path) {
     const CarriedMeta carried = carriedMeta(meta, image.size());
     if (!writePng(image, alpha, file.device(), carried.icc, carried.exif)) throw writeFailure(path);
 }
 
-void writeWebpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeWebpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path) {
     const CarriedMeta carried = carriedMeta(meta, image.size());
     if (!writeWebp(image, alpha, kWebpQuality, file.device(), carried.icc, carried.exif))
         throw writeFailure(path);
 }
 
-void writeJpegOutput(const QImage& image, const OutputAlpha&, const PictureMeta& meta,
+void writeJpegOutput(QImage& image, const OutputAlpha&, const PictureMeta& meta,
                      ReplacingFile& file, const QString&) {
     // Metadata that cannot be carried is left out; the picture is written either way.
     const JpegMetadata carried = jpegMetadata(meta, image.size());
@@ -63,7 +63,8 @@ void OutputFormat::save(const QImage& image, const PictureMeta& meta, const QStr
                         const OutputAlpha& alpha) const {
     ReplacingFile file(path);
     if (!file.open()) throw cannotWrite(path);
-    write(image, alpha, meta, file, path);
+    QImage pixels = image;  // a writer that takes the memory over takes a copy of it
+    write(pixels, alpha, meta, file, path);
     if (!file.commit()) throw cannotWrite(path);
 }
 

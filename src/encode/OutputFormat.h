@@ -30,8 +30,10 @@ struct OutputFormat {
     // Writes `image` (Format_RGB888) with what `meta` carries into `file`, made (open) for
     // `path` by the caller, who puts it in place or drops it. A format that keepsAlpha writes
     // the picture's own transparency (`alpha`) and a see-through shadow; the others write the
-    // image as it is, flattened onto white. Throws AppError on failure.
-    void (*write)(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+    // image as it is, flattened onto white. This is the caller's last use of the pixels: a
+    // writer may use the image's memory for its own planes, leaving them undefined. Throws
+    // AppError on failure.
+    void (*write)(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                   ReplacingFile& file, const QString& path);
     // The error of an output file at `path` that cannot be made or put in place.
     AppError (*cannotWrite)(const QString& path);
@@ -47,13 +49,13 @@ inline constexpr int kJpegQuality = 85;
 
 inline constexpr int kWebpQuality = kJpegQuality;
 
-void writeBmpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeBmpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path);
-void writeJpegOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeJpegOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path);
-void writePngOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writePngOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path);
-void writeWebpOutput(const QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeWebpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path);
 AppError cannotWriteBmp(const QString& path);
 AppError cannotWriteJpeg(const QString& path);

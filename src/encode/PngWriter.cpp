@@ -192,6 +192,22 @@ void seeThroughRow(const QImage& image, const OutputAlpha& alpha, int y, uchar* 
     }
 }
 
+void seeThroughAlpha(const QImage& image, const OutputAlpha& alpha, int y, uchar* out) {
+    const QSize picture = pictureOf(image, alpha);
+    const uchar* in = image.constScanLine(y);
+    const int w = image.width();
+    int x = 0;
+    if (y < picture.height()) {
+        x = picture.width();
+        if (alpha.plane)
+            std::memcpy(out, alpha.plane + static_cast<qsizetype>(y) * alpha.stride,
+                        static_cast<std::size_t>(x));
+        else
+            std::memset(out, 255, static_cast<std::size_t>(x));
+    }
+    for (; x < w; ++x) out[x] = alphaOfShadow(in[3 * x]);
+}
+
 bool hasSeeThrough(const QImage& image, const OutputAlpha& alpha) {
     const QSize picture = pictureOf(image, alpha);
     if (picture != image.size()) return true;

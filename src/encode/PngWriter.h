@@ -23,6 +23,9 @@ bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink,
 // describes; `out` holds 4 * image.width() bytes.
 void seeThroughRow(const QImage& image, const OutputAlpha& alpha, int y, uchar* out);
 
+// The alpha bytes alone of seeThroughRow's row `y`; `out` holds image.width() bytes.
+void seeThroughAlpha(const QImage& image, const OutputAlpha& alpha, int y, uchar* out);
+
 // True when the output of `image` and `alpha` has a pixel that is not fully opaque.
 bool hasSeeThrough(const QImage& image, const OutputAlpha& alpha);
 

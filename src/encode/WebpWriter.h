@@ -10,13 +10,21 @@ class QIODevice;
 
 namespace penumbrix {
 
+// Pixels from which a WebP output's alpha plane is compressed by our coder (about a 2-MP
+// picture, whose plane the encoder's coder would take 25 MB for).
+inline constexpr qsizetype kOwnWebpAlphaFrom = qsizetype(2) << 20;
+
 // Encodes `image` (Format_RGB888) as a lossy WebP at `quality` (0..100) into `sink`, with a
 // lossless alpha plane when `alpha` makes anything see-through (the same pixels writePng
 // writes), and `icc` and `exif` (a TIFF structure) in ICCP and EXIF chunks. Returns false when
 // `sink` fails or the picture is too large for WebP (16383 pixels a side); throws AppError 7
-// when memory runs out.
-bool writeWebp(const QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
-               QByteArrayView icc = {}, QByteArrayView exif = {});
+// when memory runs out. The encoder's luma plane takes over the image's memory: its pixels
+// are undefined afterwards (a copy when the image shares its pixels). The alpha plane of a
+// picture of `ownAlphaFrom` pixels or more is compressed by our own coder, whose memory does
+// not grow with the picture; a smaller one's by the encoder's.
+bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+               QByteArrayView icc = {}, QByteArrayView exif = {},
+               qsizetype ownAlphaFrom = kOwnWebpAlphaFrom);
 
 // WebP's largest side.
 inline constexpr int kMaxWebpSide = 16383;
