@@ -56,20 +56,20 @@ void onError(png_structp png, png_const_charp message) {
 void onWarning(png_structp, png_const_charp) {}
 
 // Chosen by measurement on photos and screenshots (bench/compare-formats.sh; the table is in the
-// README). Photos: each row Sub- or Up-filtered, whichever leaves the smaller residuals (3 %
-// smaller than Up alone, where adding Paeth and Average to the choice makes them larger), then
-// libdeflate at level 6: 7 % smaller than zlib at level 4 in a sixth more time; its level 7
-// saves 1.5 % more in 1.5 times the time. Flat pictures such as screenshots: unfiltered, where
-// the runs stay runs, and zlib at level 7 with longer matches and chains, which finds the
-// repeats of a screen better than libdeflate does (6 % smaller than its level 6 at twice its
-// time, within the speed of the fastest other tools).
+// README). Photos: each row Sub- or Up-filtered, whichever leaves the smaller residuals (2 %
+// smaller than Up alone; adding Paeth or Average to the choice makes them larger again), then
+// libdeflate at level 6: 5.5 % smaller than zlib at level 4 in about its time; libdeflate's
+// level 7 saves 2 % more at 1.6 times the time, slower than the other tools. Flat pictures such
+// as screenshots: unfiltered, where the runs stay runs, and zlib at level 8, which finds the
+// repeats of a screen better than libdeflate (7 % smaller than its level 6 in four times its
+// time, still well within the speed of the other tools).
 constexpr int kDeflateLevel = 6;
-constexpr int kFlatZlibLevel = 7;
-constexpr int kFlatGoodLength = 8, kFlatLazy = 32, kFlatNiceLength = 258, kFlatChain = 512;
+constexpr int kFlatZlibLevel = 8;
 
 // The filtered rows go to the compressor in bands of about this size, so no second
 // picture-sized copy exists: more would take memory, less would cost size (a band starts
-// without the last 32 KB of the one before; 4 MB bands are 0.03 % larger than one whole).
+// without the last 32 KB of the one before; 1 MB bands make photos 0.1 % larger than one whole
+// band, and each costs an inflate of its compressed data in openEnd).
 constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 
 // The image data goes out in IDAT chunks of at most this size, as libpng's own writer splits it.
@@ -355,7 +355,6 @@ bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink, QB
                            : deflateInit2(z, kFlatZlibLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
         if (ok != Z_OK) throw AppError(err::kOutOfMemory);
         keptDeflate.deflating = true;
-        deflateTune(z, kFlatGoodLength, kFlatLazy, kFlatNiceLength, kFlatChain);
         bound = deflateBound(z, static_cast<uLong>(bandBytes));
     } else {
         if (!compressor) compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
