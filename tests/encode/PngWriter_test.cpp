@@ -61,7 +61,9 @@ QByteArray idatOf(const QByteArray& png) {
 }
 
 TEST(PngWriter, EveryPixelComesBackFromOneWholeZlibStream) {
-    const QSize sizes[] = {{1, 1}, {2, 3}, {17, 5}, {1001, 3}, {3, 1003}, {1200, 1000}};
+    // Several bands of rows, and rows longer than a band.
+    const QSize sizes[] = {{1, 1},    {2, 3},       {17, 5},    {1001, 3},
+                           {3, 1003}, {1200, 1000}, {300000, 2}};
     const struct {
         const char* name;
         QImage (*make)(QSize);
