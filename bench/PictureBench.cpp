@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Costs per picture outside the shadow: a turned photo against an upright one, and the two
+// Costs per picture outside the shadow: a turned photo against an upright one, and the
 // writers on a 20-megapixel canvas and on a small one, each with a worker's kept state.
 #include "decode/ImageLoader.h"
 #include "encode/BmpWriter.h"
 #include "encode/JpegWriter.h"
+#include "encode/PngWriter.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -102,5 +103,18 @@ void writeBmpTo(benchmark::State& state) {
         if (!penumbrix::writeBmp(image, sink)) state.SkipWithError("writer failed");
 }
 BENCHMARK(writeBmpTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
+
+// The PNG writer as a photo with a shadow reaches it: RGBA, opaque but for a 14-pixel border.
+void writePngTo(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0));
+    const QImage image = photo(w, w * 2 / 3);
+    const penumbrix::OutputAlpha alpha{nullptr, 0, image.size() - QSize(14, 14)};
+    NullSink sink;
+    for (auto _ : state)
+        if (!penumbrix::writePng(image, alpha, sink)) state.SkipWithError("writer failed");
+    state.counters["MP/s"] = benchmark::Counter(double(image.width()) * image.height() / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(writePngTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
 
 }  // namespace
