@@ -153,8 +153,7 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
     const bool seeThrough = hasSeeThrough(image, alpha);
     // A small picture's alpha plane is the encoder's to compress: its lossless coder, which
     // finds repeats anywhere in the plane, makes soft-edged icons up to a tenth smaller than
-    // ours, and its memory (about 12 bytes a pixel with the RGBA copy) is small beside the
-    // canvas's here.
+    // ours, and its memory (about 12 bytes a pixel with the RGBA copy) is small at that size.
     const bool ownAlpha = seeThrough && qsizetype(w) * h >= ownAlphaFrom;
     if (seeThrough && !ownAlpha) {
         config.alpha_compression = 1;  // lossless

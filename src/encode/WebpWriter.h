@@ -10,9 +10,10 @@ class QIODevice;
 
 namespace penumbrix {
 
-// Pixels from which a WebP output's alpha plane is compressed by our coder (about a 2-MP
-// picture, whose plane the encoder's coder would take 25 MB for).
-inline constexpr qsizetype kOwnWebpAlphaFrom = qsizetype(2) << 20;
+// Pixels from which a WebP output's alpha plane is compressed by our coder: half a megapixel.
+// The encoder's coder takes about 12 bytes a pixel; for pictures of 1 to 2 megapixels among
+// photos that left the run's heap 65 MB larger than the JPEG output's.
+inline constexpr qsizetype kOwnWebpAlphaFrom = qsizetype(1) << 19;
 
 // Encodes `image` (Format_RGB888) as a lossy WebP at `quality` (0..100) into `sink`, with a
 // lossless alpha plane when `alpha` makes anything see-through (the same pixels writePng
