@@ -172,12 +172,12 @@ bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& 
     // memory and time for it. It goes first: the shadow's alpha is read from the border's
     // grey, which the luma plane replaces.
     QByteArray alphaData;
-    if (ownAlpha)
-        alphaData = encodeAlphaPlane(
-            w, h, [&](int y, uchar* out) { seeThroughAlpha(image, alpha, y, out); });
-    // The planes are ours, not the picture's: the encoder reads them and frees nothing.
     std::unique_ptr<uint8_t[]> chroma;
-    if (!picture.y) {
+    if (!seeThrough || ownAlpha) {
+        if (ownAlpha)
+            alphaData = encodeAlphaPlane(
+                w, h, [&](int y, uchar* out) { seeThroughAlpha(image, alpha, y, out); });
+        // The planes are ours, not the picture's: the encoder reads them and frees nothing.
         const std::size_t uvWidth = static_cast<std::size_t>((w + 1) / 2);
         const std::size_t uvPlane = uvWidth * static_cast<std::size_t>((h + 1) / 2);
         chroma = std::make_unique_for_overwrite<uint8_t[]>(2 * uvPlane);
