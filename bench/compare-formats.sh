@@ -4,13 +4,17 @@
 # tools writing the same format, on two sets: the photographs of bench/make-corpus.sh
 # (CORPUS/photos) and the screenshots of bench/make-screenshots.sh (CORPUS/screenshots).
 # Usage: bench/compare-formats.sh CORPUS [ROUNDS]   (3 rounds by default)
-#   TOOLS="cli1 cli2 pil2" and FORMATS="png jpg" run a part of the table (all by default).
+#   TOOLS="cli1 cli2 pil2" and FORMATS="png jpg" run a part of the table (all by default;
+#   the formats are png png-rgba webp jpg).
 #
 # Every tool does the same job: each file enlarged by 14 px right and down, written as PNG
 # (each tool at its own default compression) and as lossy WebP at quality 85 (each at its
 # default effort). penumbrix's border is a see-through shadow, so its PNGs are RGBA; the other
-# tools paint a flat grey border (128) and write RGB. A JPEG row of penumbrix-cli is the
-# yardstick for memory. As in compare.sh, the rounds interleave the tools with the order rotated
+# tools paint a flat grey border (128) and write RGB. Their "PNG RGBA" rows (format png-rgba)
+# do penumbrix's PNG job instead: a transparent border, an 8-bit RGBA file. vips cannot add
+# the alpha band and the border in one command, so its RGBA row passes the picture through a
+# temporary file in /dev/shm and counts it. A JPEG row of penumbrix-cli is the yardstick for
+# memory. As in compare.sh, the rounds interleave the tools with the order rotated
 # from round to round; the table gives the median MP/s over the rounds (input pixels), the
 # median total size of the set's outputs, and the largest peak RSS of any round (for the
 # 2-process tools, the largest single process). The table goes into README.md between the
@@ -60,7 +64,7 @@ mkdir -p "$work"
 results=$work/results.tsv  # set format round tool seconds rss_kb bytes ok
 : >"$results"
 
-read -r -a formats <<<"${FORMATS:-png webp jpg}"
+read -r -a formats <<<"${FORMATS:-png png-rgba webp jpg}"
 read -r -a tools <<<"${TOOLS:-cli1 cli2 vips2 im2 gm2 pil2}"
 declare -A label=([cli1]="penumbrix-cli --jobs 1" [cli2]="penumbrix-cli --jobs 2"
     [vips2]="vips embed, 2 processes" [im2]="ImageMagick 6 convert, 2 processes"
@@ -74,8 +78,16 @@ available() {
         *) true ;;
     esac
 }
-# JPEG is here for penumbrix's memory alone.
-wanted() { [ "$2" != jpg ] || [ "$1" = cli1 ] || [ "$1" = cli2 ]; }
+# JPEG is here for penumbrix's memory alone; penumbrix's own PNG rows are the RGBA job.
+wanted() {
+    case $2 in
+        jpg) [ "$1" = cli1 ] || [ "$1" = cli2 ] ;;
+        png-rgba) [ "$1" != cli1 ] && [ "$1" != cli2 ] ;;
+        *) true ;;
+    esac
+}
+ext() { echo "${1%-rgba}"; }
+declare -A format_name=([png]=PNG [png-rgba]="PNG RGBA" [webp]=WEBP [jpg]=JPG)
 declare -A vips_opts=([png]="" [webp]="[Q=85,strip]" [jpg]="")
 declare -A magick_opts=([png]="" [webp]="-quality 85" [jpg]="")
 
@@ -90,7 +102,7 @@ for s in "${sets[@]}"; do
         exit 1
     fi
     total=0
-    for f in png webp; do : >"$work/$s.$f.vips" && : >"$work/$s.$f.im" && : >"$work/$s.$f.gm"; done
+    for f in png png-rgba webp; do : >"$work/$s.$f.vips" && : >"$work/$s.$f.im" && : >"$work/$s.$f.gm"; done
     # $OUT is left for the shell that runs each line.
     # shellcheck disable=SC2016
     while IFS= read -r f; do
@@ -107,6 +119,12 @@ for s in "${sets[@]}"; do
             printf 'gm convert %s -background grey50 -gravity northwest -extent %dx%d %s "$OUT"/%q\n' \
                 "$qf" $W $H "${magick_opts[$x]}" "$n-shadowed.$x" >>"$work/$s.$x.gm"
         done
+        printf 't=$(mktemp /dev/shm/compare-formats.XXXXXX.v) && vips bandjoin_const %s "$t" 255 && vips embed "$t" "$OUT"/%q 0 0 %d %d --extend background --background 0; rm -f "$t"\n' \
+            "$qf" "$n-shadowed.png" $W $H >>"$work/$s.png-rgba.vips"
+        printf 'convert-im6.q16 %s -alpha set -background none -gravity northwest -extent %dx%d PNG32:"$OUT"/%q\n' \
+            "$qf" $W $H "$n-shadowed.png" >>"$work/$s.png-rgba.im"
+        printf 'gm convert %s -matte -background none -gravity northwest -extent %dx%d PNG32:"$OUT"/%q\n' \
+            "$qf" $W $H "$n-shadowed.png" >>"$work/$s.png-rgba.gm"
     done <"$work/$s.list"
     mp[$s]=$(awk -v p=$total 'BEGIN { printf "%.2f", p / 1e6 }')
     echo "set $s: ${count[$s]} files, ${mp[$s]} MP" >&2
@@ -123,8 +141,9 @@ run_tool() {
                 --files-from "$list")
             ;;
         pil2)
-            cmd=(/usr/bin/python3 "$repo/bench/pillow_shadow.py" -j 2 --format "$x" -o "$out"
+            cmd=(/usr/bin/python3 "$repo/bench/pillow_shadow.py" -j 2 --format "$(ext "$x")" -o "$out"
                 --files-from "$list")
+            [ "$x" != png-rgba ] || cmd+=(--transparent)
             ;;
         vips2 | im2 | gm2)
             input=$work/$s.$x.${tool%2}
@@ -147,8 +166,8 @@ for ((r = 1; r <= rounds; r++)); do
                 rm -rf "$out" && mkdir -p "$out"
                 sync
                 read -r secs rss < <(run_tool "$tool" "$out" "$s" "$x")
-                made=$(find "$out" -name "*-shadowed.$x" | wc -l)
-                bytes=$(find "$out" -name "*-shadowed.$x" -printf '%s\n' | awk '{ t += $1 } END { print t + 0 }')
+                made=$(find "$out" -name "*-shadowed.$(ext "$x")" | wc -l)
+                bytes=$(find "$out" -name "*-shadowed.$(ext "$x")" -printf '%s\n' | awk '{ t += $1 } END { print t + 0 }')
                 ok=$([ "$made" -eq "${count[$s]}" ] && echo 1 || echo 0)
                 [ "$ok" = 1 ] || echo "compare-formats: $tool $x on $s wrote $made of ${count[$s]} files (see $out.err)" >&2
                 printf '%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\n' "$s" "$x" "$r" "$tool" "$secs" "$rss" \
@@ -172,7 +191,7 @@ table=$(
         for x in "${formats[@]}"; do
             for tool in "${tools[@]}"; do
                 awk -F'\t' -v s="$s" -v x="$x" -v tool="$tool" -v mp="${mp[$s]}" \
-                    -v name="${label[$tool]}" '
+                    -v name="${label[$tool]}" -v format="${format_name[$x]}" '
                     function median(a, n,   i, j, t) {
                         for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
                             t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
@@ -186,7 +205,7 @@ table=$(
                     }
                     END {
                         if (n == 0) exit
-                        printf "| %s | %s | %.1f | %.2f | %.0f |\n", toupper(x),
+                        printf "| %s | %s | %.1f | %.2f | %.0f |\n", format,
                             name (bad ? " (FAILED files)" : ""), median(speed, n),
                             median(size, n) / 1e6, rss / 1024
                     }' "$results"

@@ -3,8 +3,9 @@
 """The batch's job in Pillow, for bench/compare.sh and bench/compare-formats.sh: each picture
 enlarged by 14 px right and down with a grey border, written as OUTDIR/NAME-shadowed.EXT: JPEG
 at quality 85, 4:2:0; PNG at Pillow's default compression; WebP at quality 85, default method.
+With --transparent the border is transparent instead and the picture RGBA (PNG and WebP).
 
-Usage: pillow_shadow.py [-j PROCESSES] [--format jpg|png|webp] -o OUTDIR
+Usage: pillow_shadow.py [-j PROCESSES] [--format jpg|png|webp] [--transparent] -o OUTDIR
                         (FILES... | --files-from LIST)
 
 Runs under Debian's own interpreter, where python3-pil installs (compare.sh installs it).
@@ -28,11 +29,12 @@ SAVE_OPTIONS = {
 
 
 def shadow(job):
-    path, out_dir, ext = job
+    path, out_dir, ext, transparent = job
+    mode, border = ("RGBA", (0, 0, 0, 0)) if transparent else ("RGB", GREY)
     try:
         with Image.open(path) as im:
-            im = im.convert("RGB")
-            canvas = Image.new("RGB", (im.width + BORDER, im.height + BORDER), GREY)
+            im = im.convert(mode)
+            canvas = Image.new(mode, (im.width + BORDER, im.height + BORDER), border)
             canvas.paste(im, (0, 0))
         name = os.path.splitext(os.path.basename(path))[0]
         kind, options = SAVE_OPTIONS[ext]
@@ -46,6 +48,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("-j", type=int, default=1)
     p.add_argument("--format", choices=sorted(SAVE_OPTIONS), default="jpg")
+    p.add_argument("--transparent", action="store_true")
     p.add_argument("-o", required=True)
     p.add_argument("--files-from")
     p.add_argument("files", nargs="*")
@@ -56,7 +59,9 @@ def main():
             files += [line.rstrip("\n") for line in f if line.strip()]
     if not files or a.j < 1:
         p.error("no files, or -j below 1")
-    jobs = [(f, a.o, a.format) for f in files]
+    if a.transparent and a.format == "jpg":
+        p.error("--transparent needs --format png or webp")
+    jobs = [(f, a.o, a.format, a.transparent) for f in files]
     if a.j == 1:
         errors = [e for e in map(shadow, jobs) if e]
     else:
