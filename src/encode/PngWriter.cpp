@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -75,16 +76,27 @@ constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 // The image data goes out in IDAT chunks of at most this size, as libpng's own writer splits it.
 constexpr std::size_t kIdatBytes = std::size_t(1) << 20;
 
-// A flat picture: most pixels repeat their left neighbour (judged on every 8th row).
+// A flat picture, as a screen: most pixels repeat their left neighbour, and where one does not,
+// the change is mostly an edge. A smooth gradient repeats pixels too, but changes by a step of
+// one or two; it compresses far better filtered (a third smaller on gradient wallpapers), so it
+// counts as a photo once two changes in five are such steps. Judged on every 8th row.
 bool looksFlat(const QImage& image) {
     const int w = image.width();
-    qint64 same = 0, seen = 0;
+    qint64 same = 0, seen = 0, steps = 0;
     for (int y = 0; y < image.height(); y += 8) {
         const uchar* p = image.constScanLine(y);
-        for (int x = 1; x < w; ++x) same += std::memcmp(p + 3 * x, p + 3 * (x - 1), 3) == 0 ? 1 : 0;
+        for (int x = 1; x < w; ++x) {
+            const uchar* a = p + 3 * (x - 1);
+            const uchar* b = p + 3 * x;
+            int change = 0;
+            for (int c = 0; c < 3; ++c) change = std::max(change, std::abs(b[c] - a[c]));
+            same += change == 0 ? 1 : 0;
+            steps += change > 0 && change <= 2 ? 1 : 0;
+        }
         seen += w - 1;
     }
-    return same * 2 > seen;
+    const qint64 changes = seen - same;
+    return same * 2 > seen && steps * 5 < changes * 2;
 }
 
 struct CompressorFree {

@@ -47,6 +47,22 @@ QImage flat(QSize size) {
     return img;
 }
 
+// A gradient wallpaper enlarged: each colour held for three pixels, then a step of one, with
+// the odd step of two. Most pixels repeat their neighbour, as on a screen.
+QImage steppedGradient(QSize size) {
+    QImage img(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* p = img.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const int step = x / 3 + (x / 21);
+            p[3 * x] = static_cast<uchar>(40 + (step + y / 4) % 180);
+            p[3 * x + 1] = static_cast<uchar>(90 + (step / 2 + y / 3) % 120);
+            p[3 * x + 2] = static_cast<uchar>(200 - (step / 3 + y / 5) % 150);
+        }
+    }
+    return img;
+}
+
 enum class See { Opaque, Plane, Border };
 
 // The image data of a PNG file: its IDAT chunks' contents, in order.
@@ -129,6 +145,45 @@ TEST(PngWriter, EveryPixelComesBackFromOneWholeZlibStream) {
                     }
                 }
             }
+}
+
+// A screen's runs stay unfiltered, where the compressor finds them as repeats; a smooth
+// gradient, though most of its pixels repeat too, is filtered. Left unfiltered, the gradient
+// below takes twenty times what libpng's own adaptive filtering writes; filtered, it stays
+// within twice that.
+TEST(PngWriter, FiltersGradientsButNotScreens) {
+    const struct {
+        const char* name;
+        QImage (*make)(QSize);
+        bool filtered;
+    } cases[] = {{"screen", flat, false},
+                 {"stepped gradient", steppedGradient, true},
+                 {"noisy", noisy, true}};
+    const QSize size(640, 400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = c.make(size);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writePng(image, OutputAlpha{}, buffer));
+        const QByteArray idat = idatOf(buffer.data());
+        const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 3 + 1;
+        std::vector<uchar> rows(rowBytes * static_cast<std::size_t>(size.height()));
+        uLongf n = static_cast<uLongf>(rows.size());
+        ASSERT_EQ(uncompress(rows.data(), &n, reinterpret_cast<const Bytef*>(idat.constData()),
+                             static_cast<uLong>(idat.size())),
+                  Z_OK);
+        int filteredRows = 0;
+        for (int y = 1; y < size.height(); ++y)
+            filteredRows += rows[static_cast<std::size_t>(y) * rowBytes] != 0 ? 1 : 0;
+        EXPECT_EQ(filteredRows > 0, c.filtered);
+        if (c.filtered) {
+            QBuffer reference;
+            reference.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(image.save(&reference, "PNG"));
+            EXPECT_LE(buffer.size(), reference.size() * 2) << "libpng's own: " << reference.size();
+        }
+    }
 }
 
 }  // namespace
