@@ -128,6 +128,25 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
     }
 }
 
+// A writer may take the pixels' memory over (WebP's luma plane does); save gives it a copy, so
+// the caller's picture stays as it was, and the file is the picture's.
+TEST(SaveOutput, LeavesTheCallersPixelsAsTheyWere) {
+    const QImage original = test::asymmetricImage(40, 30);
+    for (const OutputFormat* format : outputFormats()) {
+        SCOPED_TRACE(format->extension);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.") + QLatin1String(format->extension));
+        QImage image = original.copy();
+        format->save(test::pixelsOf(image), {}, path);
+        EXPECT_TRUE(test::imagesEqual(original, image));
+        const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(back.size(), original.size());
+        if (format == &kBmpOutput || format == &kPngOutput) {  // the lossless ones
+            EXPECT_TRUE(test::imagesEqual(original, back));
+        }
+    }
+}
+
 TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.jpg"));
