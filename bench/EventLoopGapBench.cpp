@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "batch/BatchRunner.h"
 #include "batch/EngineSetup.h"
+#include "platform/QtShell.h"
 #include "platform/SystemServices.h"
 #include "support/FakeDialogs.h"
 #include "support/MemorySettingsStore.h"
@@ -102,8 +103,10 @@ int main(int argc, char** argv) {
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);
     penumbrix::test::FakeDialogs dialogs;
     penumbrix::test::MemorySettingsStore settings;
+    penumbrix::QtShell shell;
     penumbrix::Services services = system.services();
     services.dialogs = &dialogs;
+    services.shell = &shell;
     services.settings = &settings;
 
     penumbrix::MainWindow window(services);

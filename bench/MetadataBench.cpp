@@ -5,6 +5,7 @@
 #include "encode/OutputFormat.h"
 #include "metadata/ExifRewrite.h"
 #include "metadata/JpegMetadata.h"
+#include "render/Canvas.h"
 #include "support/MetaFixtures.h"
 
 #include <QBuffer>
@@ -15,10 +16,11 @@ namespace {
 
 using penumbrix::PictureMeta;
 
-QImage photo(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB888);
+penumbrix::Canvas photo(int w, int h) {
+    penumbrix::Canvas img;
+    img.reset(QSize(w, h), 0);
     for (int y = 0; y < h; ++y) {
-        uchar* p = img.scanLine(y);
+        uchar* p = img.row(y);
         for (int x = 0; x < w * 3; ++x) p[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
     }
     return img;
@@ -66,7 +68,7 @@ BENCHMARK(metadataSegments)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The whole JPEG output of one file, into memory, with and without the metadata path.
 void jpegOutput(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
-    const QImage image = photo(w, w * 3 / 4);
+    const penumbrix::Canvas image = photo(w, w * 3 / 4);
     const PictureMeta meta = state.range(1) != 0 ? phoneMeta(false) : PictureMeta{};
     QByteArray bytes;
     bytes.reserve(w * w);
@@ -75,7 +77,8 @@ void jpegOutput(benchmark::State& state) {
         QBuffer sink(&bytes);
         sink.open(QIODevice::WriteOnly);
         const auto carried = penumbrix::jpegMetadata(meta, image.size());
-        if (penumbrix::writeJpeg(image, penumbrix::kJpegQuality, sink, carried.segments) != 0)
+        if (penumbrix::writeJpeg(image.view(), penumbrix::kJpegQuality, sink, carried.segments) !=
+            0)
             state.SkipWithError("encoding failed");
     }
 }

@@ -5,6 +5,7 @@
 #include "encode/BmpWriter.h"
 #include "encode/JpegWriter.h"
 #include "encode/PngWriter.h"
+#include "render/Canvas.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -26,11 +27,12 @@ class NullSink : public QIODevice {
 };
 
 // A photo-like picture: smooth gradients with some grain, so the codec has real work to do.
-QImage photo(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB888);
+penumbrix::Canvas photo(int w, int h) {
+    penumbrix::Canvas img;
+    img.reset(QSize(w, h), 0);
     std::uint32_t seed = 12345;
     for (int y = 0; y < h; ++y) {
-        uchar* p = img.scanLine(y);
+        uchar* p = img.row(y);
         for (int x = 0; x < w; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = static_cast<int>(seed >> 28) - 8;
@@ -42,10 +44,10 @@ QImage photo(int w, int h) {
     return img;
 }
 
-QByteArray jpegOf(const QImage& image) {
+QByteArray jpegOf(const penumbrix::Canvas& image) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    penumbrix::writeJpeg(image, 90, buffer);
+    penumbrix::writeJpeg(image.view(), 90, buffer);
     return buffer.data();
 }
 
@@ -88,32 +90,34 @@ BENCHMARK(decodeTurnedJpeg)
 
 void writeJpegTo(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
-    const QImage image = photo(w, w * 2 / 3);
+    const penumbrix::Canvas image = photo(w, w * 2 / 3);
     NullSink sink;
     for (auto _ : state)
-        if (penumbrix::writeJpeg(image, 85, sink) != 0) state.SkipWithError("encoder failed");
+        if (penumbrix::writeJpeg(image.view(), 85, sink) != 0)
+            state.SkipWithError("encoder failed");
 }
 BENCHMARK(writeJpegTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
 
 void writeBmpTo(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
-    const QImage image = photo(w, w * 2 / 3);
+    const penumbrix::Canvas image = photo(w, w * 2 / 3);
     NullSink sink;
     for (auto _ : state)
-        if (!penumbrix::writeBmp(image, sink)) state.SkipWithError("writer failed");
+        if (!penumbrix::writeBmp(image.view(), sink)) state.SkipWithError("writer failed");
 }
 BENCHMARK(writeBmpTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
 
 // The PNG writer as a photo with a shadow reaches it: RGBA, opaque but for a 14-pixel border.
 void writePngTo(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
-    const QImage image = photo(w, w * 2 / 3);
+    const penumbrix::Canvas image = photo(w, w * 2 / 3);
     const penumbrix::OutputAlpha alpha{nullptr, 0, image.size() - QSize(14, 14)};
     NullSink sink;
     for (auto _ : state)
-        if (!penumbrix::writePng(image, alpha, sink)) state.SkipWithError("writer failed");
-    state.counters["MP/s"] = benchmark::Counter(double(image.width()) * image.height() / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+        if (!penumbrix::writePng(image.view(), alpha, sink)) state.SkipWithError("writer failed");
+    state.counters["MP/s"] =
+        benchmark::Counter(double(image.size().width()) * image.size().height() / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(writePngTo)->ArgName("width")->Arg(640)->Arg(kPhotoW)->Unit(benchmark::kMillisecond);
 

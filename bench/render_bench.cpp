@@ -2,6 +2,7 @@
 // The shadow visits only the border; these show the cost per file stays in the load and
 // the write, not in the renderer.
 #include "batch/FileStep.h"
+#include "render/Canvas.h"
 #include "render/DropShadow.h"
 
 #include <QTemporaryDir>
@@ -10,10 +11,11 @@
 
 namespace {
 
-QImage photo(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB888);
+penumbrix::Canvas photo(int w, int h) {
+    penumbrix::Canvas img;
+    img.reset(QSize(w, h), 0);
     for (int y = 0; y < h; ++y) {
-        uchar* p = img.scanLine(y);
+        uchar* p = img.row(y);
         for (int x = 0; x < w * 3; ++x) p[x] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
     }
     return img;
@@ -21,11 +23,12 @@ QImage photo(int w, int h) {
 
 void paintBands(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    QImage canvas(side + 14, side + 14, QImage::Format_RGB888);
-    canvas.fill(Qt::white);
+    penumbrix::Canvas canvas;
+    canvas.reset(QSize(side, side), 14);
+    canvas.fillWhite();
     for (auto _ : state) {
-        penumbrix::paintShadowBands(canvas, 14);
-        benchmark::DoNotOptimize(canvas.constBits());
+        penumbrix::paintShadowBands(canvas.view(), 14);
+        benchmark::DoNotOptimize(canvas.bits());
     }
 }
 BENCHMARK(paintBands)->Arg(640)->Arg(4000);
@@ -33,7 +36,9 @@ BENCHMARK(paintBands)->Arg(640)->Arg(4000);
 void processOneFile(benchmark::State& state, const penumbrix::OutputFormat* format) {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.png"));
-    photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 3 / 4).save(in);
+    penumbrix::kPngOutput.save(
+        photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 3 / 4).view(),
+        {}, in);
     penumbrix::FileJob job{in, 14, dir.filePath(QStringLiteral("out")), format};
     penumbrix::Workspace workspace;
     for (auto _ : state) {

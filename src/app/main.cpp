@@ -6,6 +6,7 @@
 #include "batch/EngineSetup.h"
 #include "platform/DBusDesktopSignals.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtShell.h"
 #include "platform/SystemServices.h"
 #include "platform/Translations.h"
 #include "util/NativePath.h"
@@ -75,15 +76,18 @@ int main(int argc, char** argv) {
     penumbrix::installTranslations(penumbrix::programTranslationsFolder());
     penumbrix::installEngineSetup();
 
-    // The services are chosen here, once: the real ones, Qt dialogs owned by the window, and
-    // the desktop's task bar and notifications over the session bus (silent without one).
+    // The services are chosen here, once: the real ones, Qt dialogs owned by the window, the
+    // desktop's handlers, and the desktop's task bar and notifications over the session bus
+    // (silent without one).
     const penumbrix::SystemServices system(penumbrix::SystemServices::EventLoop::Qt);
     penumbrix::QtDialogs dialogs;
+    penumbrix::QtShell shell;
     penumbrix::DBusDesktopSignals desktopSignals(
         QDBusConnection::sessionBus(), QApplication::applicationName(),
         QGuiApplication::desktopFileName(), QStringLiteral("penumbrix"));
     penumbrix::Services services = system.services();
     services.dialogs = &dialogs;
+    services.shell = &shell;
     services.desktopSignals = &desktopSignals;
     penumbrix::MainWindow window(services);
     dialogs.setOwner(&window, [&window] { return window.appTitle(); });

@@ -34,7 +34,7 @@ PreparedFile prepareFile(const FileJob& job, Workspace& workspace) {
         return prepared;
     }
     const QSize picture = loader.canvas().imageSize();
-    QImage canvas = loader.canvas().view();
+    const Pixels canvas = loader.canvas().view();
     paintShadowBands(canvas, e);
     try {
         auto output = std::make_unique<ReplacingFile>(job.outputPath);

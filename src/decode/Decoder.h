@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QImage>
 #include <QSize>
 
 namespace penumbrix {

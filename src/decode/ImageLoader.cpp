@@ -5,6 +5,8 @@
 #include "decode/InputFamilies.h"
 #include "decode/InputFile.h"
 
+#include <utility>
+
 namespace penumbrix {
 
 void ImageLoader::load(const QString& path, int margin) {
@@ -30,11 +32,10 @@ void ImageLoader::decodeFrom(InputFile& in, int margin) {
 
 namespace {
 
-LoadedImage detached(const ImageLoader& loader) {
+LoadedImage detached(ImageLoader& loader) {
     LoadedImage loaded;
-    loaded.canvas = loader.canvas().view().copy();
-    if (loaded.canvas.isNull()) throw AppError(err::kOutOfMemory);
     loaded.imageSize = loader.canvas().imageSize();
+    loaded.canvas = std::move(loader.canvas());
     loaded.meta = loader.meta();
     return loaded;
 }

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -37,10 +36,10 @@ class ImageLoader {
     PictureMeta m_meta;
 };
 
-// One loaded picture with a canvas of its own: the picture at the top-left of a white
-// Format_RGB888 canvas `margin` pixels wider and taller.
+// One loaded picture with a canvas of its own: the picture at the top-left of a white canvas
+// `margin` pixels wider and taller.
 struct LoadedImage {
-    QImage canvas;
+    Canvas canvas;
     QSize imageSize;
     PictureMeta meta;
 };

@@ -35,15 +35,12 @@ void rgbToBgr(const uchar* __restrict in, uchar* __restrict out, int n) {
 
 }  // namespace
 
-bool writeBmp(const QImage& image, QIODevice& sink) {
-    const QImage src = image.format() == QImage::Format_RGB888
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB888);
-    const int w = src.width();
-    const int h = src.height();
+bool writeBmp(ConstPixels image, QIODevice& sink) {
+    const int w = image.width();
+    const int h = image.height();
     const quint32 stride = (static_cast<quint32>(w) * 3 + 3) & ~3u;
     const quint64 pixelBytes = static_cast<quint64>(stride) * static_cast<quint64>(h);
-    if (w <= 0 || h <= 0 || pixelBytes + 54 > 0xFFFFFFFFull) return false;
+    if (image.isNull() || pixelBytes + 54 > 0xFFFFFFFFull) return false;
 
     // The file goes out in bands of about a megabyte, put together in a buffer kept per thread:
     // a handful of writes even for a large picture, without a second picture-sized block.
@@ -80,7 +77,7 @@ bool writeBmp(const QImage& image, QIODevice& sink) {
     uchar* out = file + 54;
     std::size_t rows = 0;
     for (int y = h - 1; y >= 0; --y) {
-        rgbToBgr(src.constScanLine(y), out, w);
+        rgbToBgr(image.row(y), out, w);
         if (pad) std::memset(out + stride - pad, 0, pad);
         out += stride;
         if (++rows == rowsPerBand || y == 0) {

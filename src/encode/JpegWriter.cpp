@@ -53,26 +53,8 @@ qsizetype afterJfifHeader(const unsigned char* jpeg, qsizetype size) {
 
 }  // namespace
 
-int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView segments) {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || quality < 0 || quality > 100)
-        return jpegstatus::kInvalidParameter;
-
-    // The renderer's canvas is RGB888; its rows go to the encoder as they are.
-    QImage converted;
-    const QImage* src = &image;
-    int pixelFormat = TJPF_RGB;
-    switch (image.format()) {
-        case QImage::Format_RGB888:
-            break;
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-            pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-            break;
-        default:
-            converted = image.convertToFormat(QImage::Format_RGB888);
-            if (converted.isNull()) return jpegstatus::kOutOfMemory;
-            src = &converted;
-    }
+int writeJpeg(ConstPixels image, int quality, QIODevice& sink, QByteArrayView segments) {
+    if (image.isNull() || quality < 0 || quality > 100) return jpegstatus::kInvalidParameter;
 
     ThreadEncoder& encoder = threadEncoder();
     if (!encoder.handle) {
@@ -83,7 +65,7 @@ int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView 
 
     // A buffer of the worst-case size up front, so that running out of memory is told apart
     // from the encoder's own failures. Only the pages the output reaches are ever touched.
-    unsigned long size = tjBufSize(src->width(), src->height(), TJSAMP_420);
+    unsigned long size = tjBufSize(image.width(), image.height(), TJSAMP_420);
     if (size == static_cast<unsigned long>(-1)) return jpegstatus::kInvalidParameter;
     if (size > static_cast<unsigned long>(std::numeric_limits<int>::max()))
         return jpegstatus::kOutOfMemory;
@@ -94,8 +76,9 @@ int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView 
         return jpegstatus::kOutOfMemory;
     }
 
-    if (tjCompress2(encoder.handle.get(), src->constBits(), src->width(),
-                    static_cast<int>(src->bytesPerLine()), src->height(), pixelFormat, &out, &size,
+    // The renderer's canvas rows go to the encoder as they are.
+    if (tjCompress2(encoder.handle.get(), image.bits(), image.width(),
+                    static_cast<int>(image.stride()), image.height(), TJPF_RGB, &out, &size,
                     TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0)
         return jpegstatus::kGenericError;
 

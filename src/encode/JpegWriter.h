@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "render/Pixels.h"
+
 #include <QByteArrayView>
-#include <QImage>
 
 class QIODevice;
 
@@ -25,8 +26,8 @@ inline constexpr int kCannotWrite = 7;
 
 // Encodes `image` as a baseline JFIF file at `quality` (0..100, libjpeg's scale) with 4:2:0
 // chroma subsampling and writes it to `sink`, with `segments` (whole marker segments, such as
-// jpegMetadata's) right after the JFIF APP0 segment. RGB888 and RGB32/ARGB32 rows are read in
-// place; other formats are converted first. Returns one of the jpegstatus numbers.
-int writeJpeg(const QImage& image, int quality, QIODevice& sink, QByteArrayView segments = {});
+// jpegMetadata's) right after the JFIF APP0 segment. The rows are read in place. Returns one of
+// the jpegstatus numbers.
+int writeJpeg(ConstPixels image, int quality, QIODevice& sink, QByteArrayView segments = {});
 
 }  // namespace penumbrix

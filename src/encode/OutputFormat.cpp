@@ -8,6 +8,9 @@
 #include "encode/WebpWriter.h"
 #include "metadata/ExifRewrite.h"
 #include "metadata/JpegMetadata.h"
+#include "render/KeptMemory.h"
+
+#include <cstring>
 
 namespace penumbrix {
 
@@ -30,26 +33,26 @@ CarriedMeta carriedMeta(const PictureMeta& meta, QSize outputSize) {
 
 }  // namespace
 
-void writeBmpOutput(QImage& image, const OutputAlpha&, const PictureMeta&, ReplacingFile& file,
+void writeBmpOutput(Pixels image, const OutputAlpha&, const PictureMeta&, ReplacingFile& file,
                     const QString& path) {
     writeBmpInto(image, file, path);
 }
 
-void writePngOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writePngOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path) {
     const CarriedMeta carried = carriedMeta(meta, image.size());
     if (!writePng(image, alpha, file.device(), carried.icc, carried.exif)) throw writeFailure(path);
 }
 
-void writeWebpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeWebpOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path) {
     const CarriedMeta carried = carriedMeta(meta, image.size());
     if (!writeWebp(image, alpha, kWebpQuality, file.device(), carried.icc, carried.exif))
         throw writeFailure(path);
 }
 
-void writeJpegOutput(QImage& image, const OutputAlpha&, const PictureMeta& meta,
-                     ReplacingFile& file, const QString&) {
+void writeJpegOutput(Pixels image, const OutputAlpha&, const PictureMeta& meta, ReplacingFile& file,
+                     const QString&) {
     // Metadata that cannot be carried is left out; the picture is written either way.
     const JpegMetadata carried = jpegMetadata(meta, image.size());
     writeJpgInto(image, file, kJpegQuality, carried.segments);
@@ -59,11 +62,19 @@ AppError cannotWriteBmp(const QString& path) { return writeFailure(path); }
 
 AppError cannotWriteJpeg(const QString&) { return jpegFailure(jpegstatus::kCannotWrite); }
 
-void OutputFormat::save(const QImage& image, const PictureMeta& meta, const QString& path,
+void OutputFormat::save(ConstPixels image, const PictureMeta& meta, const QString& path,
                         const OutputAlpha& alpha) const {
     ReplacingFile file(path);
     if (!file.open()) throw cannotWrite(path);
-    QImage pixels = image;  // a writer that takes the memory over takes a copy of it
+    // A writer may take the memory over for its own planes: it gets a copy.
+    KeptMemory copy;
+    Pixels pixels;
+    if (!image.isNull()) {
+        pixels = Pixels(copy.reserve(static_cast<std::size_t>(image.sizeInBytes())), image.stride(),
+                        image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(pixels.row(y), image.row(y), static_cast<std::size_t>(image.width()) * 3);
+    }
     write(pixels, alpha, meta, file, path);
     if (!file.commit()) throw cannotWrite(path);
 }

@@ -3,8 +3,8 @@
 
 #include "core/AppError.h"
 #include "metadata/PictureMeta.h"
+#include "render/Pixels.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringView>
 
@@ -27,21 +27,21 @@ struct OutputAlpha {
 // One kind of output file. A new output format is one entry here and a writer.
 struct OutputFormat {
     const char* extension;  // after "-shadowed."; also the command line's name for it
-    // Writes `image` (Format_RGB888) with what `meta` carries into `file`, made (open) for
+    // Writes `image` with what `meta` carries into `file`, made (open) for
     // `path` by the caller, who puts it in place or drops it. A format that keepsAlpha writes
     // the picture's own transparency (`alpha`) and a see-through shadow; the others write the
     // image as it is, flattened onto white. This is the caller's last use of the pixels: a
     // writer may use the image's memory for its own planes, leaving them undefined. Throws
     // AppError on failure.
-    void (*write)(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+    void (*write)(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                   ReplacingFile& file, const QString& path);
     // The error of an output file at `path` that cannot be made or put in place.
     AppError (*cannotWrite)(const QString& path);
     bool keepsAlpha;
 
     // Writes `image` to `path` whole or not at all, replacing an earlier file only when
-    // complete. Throws AppError on failure.
-    void save(const QImage& image, const PictureMeta& meta, const QString& path,
+    // complete; `image` itself stays as it is. Throws AppError on failure.
+    void save(ConstPixels image, const PictureMeta& meta, const QString& path,
               const OutputAlpha& alpha = {}) const;
 };
 
@@ -49,13 +49,13 @@ inline constexpr int kJpegQuality = 85;
 
 inline constexpr int kWebpQuality = kJpegQuality;
 
-void writeBmpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeBmpOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path);
-void writeJpegOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeJpegOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path);
-void writePngOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writePngOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                     ReplacingFile& file, const QString& path);
-void writeWebpOutput(QImage& image, const OutputAlpha& alpha, const PictureMeta& meta,
+void writeWebpOutput(Pixels image, const OutputAlpha& alpha, const PictureMeta& meta,
                      ReplacingFile& file, const QString& path);
 AppError cannotWriteBmp(const QString& path);
 AppError cannotWriteJpeg(const QString& path);

@@ -19,11 +19,11 @@ AppError writeFailure(const QString& path) {
     return AppError(err::kPathFileAccess);
 }
 
-void writeBmpInto(const QImage& image, ReplacingFile& file, const QString& path) {
+void writeBmpInto(ConstPixels image, ReplacingFile& file, const QString& path) {
     if (!writeBmp(image, file.device())) throw writeFailure(path);
 }
 
-void saveBmp(const QImage& image, const QString& path) {
+void saveBmp(ConstPixels image, const QString& path) {
     ReplacingFile file(path);
     if (!file.open()) throw writeFailure(path);
     writeBmpInto(image, file, path);
@@ -35,14 +35,14 @@ AppError jpegFailure(int status) {
                     QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(status));
 }
 
-void writeJpgInto(const QImage& image, ReplacingFile& file, int quality, QByteArrayView segments) {
+void writeJpgInto(ConstPixels image, ReplacingFile& file, int quality, QByteArrayView segments) {
     if (image.isNull() || quality < 0 || quality > 100)
         throw jpegFailure(jpegstatus::kInvalidParameter);
     const int status = writeJpeg(image, quality, file.device(), segments);
     if (status != jpegstatus::kOk) throw jpegFailure(status);
 }
 
-void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments) {
+void saveJpg(ConstPixels image, const QString& path, int quality, QByteArrayView segments) {
     // Checked before any file exists, so a bad call leaves nothing behind.
     if (image.isNull() || quality < 0 || quality > 100)
         throw jpegFailure(jpegstatus::kInvalidParameter);

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "render/Pixels.h"
 
 #include <QByteArrayView>
-#include <QImage>
 #include <QString>
 
 namespace penumbrix {
@@ -15,16 +15,16 @@ namespace penumbrix {
 // BMP failures throw the catalogue error that fits (76 folder missing, 70 no access,
 // 75 otherwise); JPEG failures throw error 5 "Cannot save the image. GDI+ Error:<status>"
 // with a status from jpegstatus (shadow/JpegWriter.h).
-void saveBmp(const QImage& image, const QString& path);
+void saveBmp(ConstPixels image, const QString& path);
 // `segments` go into the JPEG file after its JFIF header (see writeJpeg).
-void saveJpg(const QImage& image, const QString& path, int quality, QByteArrayView segments = {});
+void saveJpg(ConstPixels image, const QString& path, int quality, QByteArrayView segments = {});
 
 class ReplacingFile;
 
 // The bytes of saveBmp and saveJpg into `file`, made (open) by the caller, who puts it in place
 // (commit) or drops it; they throw what those throw, and leave `file` for the caller to drop.
-void writeBmpInto(const QImage& image, ReplacingFile& file, const QString& path);
-void writeJpgInto(const QImage& image, ReplacingFile& file, int quality,
+void writeBmpInto(ConstPixels image, ReplacingFile& file, const QString& path);
+void writeJpgInto(ConstPixels image, ReplacingFile& file, int quality,
                   QByteArrayView segments = {});
 
 // Error 5 "Cannot save the image. GDI+ Error:<status>".

@@ -22,7 +22,7 @@ namespace penumbrix {
 
 namespace {
 
-QSize pictureOf(const QImage& image, const OutputAlpha& alpha) {
+QSize pictureOf(ConstPixels image, const OutputAlpha& alpha) {
     return alpha.picture.isEmpty() ? image.size() : alpha.picture.boundedTo(image.size());
 }
 
@@ -80,11 +80,11 @@ constexpr std::size_t kIdatBytes = std::size_t(1) << 20;
 // the change is mostly an edge. A smooth gradient repeats pixels too, but changes by a step of
 // one or two; it compresses far better filtered (a third smaller on gradient wallpapers), so it
 // counts as a photo once two changes in five are such steps. Judged on every 8th row.
-bool looksFlat(const QImage& image) {
+bool looksFlat(ConstPixels image) {
     const int w = image.width();
     qint64 same = 0, seen = 0, steps = 0;
     for (int y = 0; y < image.height(); y += 8) {
-        const uchar* p = image.constScanLine(y);
+        const uchar* p = image.row(y);
         for (int x = 1; x < w; ++x) {
             const uchar* a = p + 3 * (x - 1);
             const uchar* b = p + 3 * x;
@@ -197,7 +197,7 @@ std::size_t openEnd(z_stream& z, uchar* data, std::size_t n) {
 // the rows are filtered here band by band and compressed into one zlib stream, which goes out
 // in IDAT chunks.
 struct PngJob {
-    const QImage* image;
+    ConstPixels image;
     const OutputAlpha* alpha;
     bool rgba;
     bool flat;
@@ -223,7 +223,7 @@ void writeIdat(png_structp png, const uchar* data, std::size_t n) {
 
 bool encode(png_structp png, png_infop info, const PngJob& job) {
     if (setjmp(png_jmpbuf(png))) return false;
-    const QImage& image = *job.image;
+    const ConstPixels image = job.image;
     const int w = image.width();
     const int h = image.height();
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
@@ -250,7 +250,7 @@ bool encode(png_structp png, png_infop info, const PngJob& job) {
         const bool last = y1 == h;
         uchar* at = job.band;
         for (int y = y0; y < y1; ++y, at += rowBytes + 1) {
-            const uchar* cur = image.constScanLine(y);
+            const uchar* cur = image.row(y);
             if (job.rgba) {
                 uchar* row = job.rows + ((y & 1) ? rowBytes : 0);
                 seeThroughRow(image, *job.alpha, y, row);
@@ -304,9 +304,9 @@ bool encode(png_structp png, png_infop info, const PngJob& job) {
 
 }  // namespace
 
-void seeThroughRow(const QImage& image, const OutputAlpha& alpha, int y, uchar* out) {
+void seeThroughRow(ConstPixels image, const OutputAlpha& alpha, int y, uchar* out) {
     const QSize picture = pictureOf(image, alpha);
-    const uchar* in = image.constScanLine(y);
+    const uchar* in = image.row(y);
     const int w = image.width();
     int x = 0;
     if (y < picture.height()) {
@@ -325,9 +325,9 @@ void seeThroughRow(const QImage& image, const OutputAlpha& alpha, int y, uchar* 
     }
 }
 
-void seeThroughAlpha(const QImage& image, const OutputAlpha& alpha, int y, uchar* out) {
+void seeThroughAlpha(ConstPixels image, const OutputAlpha& alpha, int y, uchar* out) {
     const QSize picture = pictureOf(image, alpha);
-    const uchar* in = image.constScanLine(y);
+    const uchar* in = image.row(y);
     const int w = image.width();
     int x = 0;
     if (y < picture.height()) {
@@ -341,7 +341,7 @@ void seeThroughAlpha(const QImage& image, const OutputAlpha& alpha, int y, uchar
     for (; x < w; ++x) out[x] = alphaOfShadow(in[3 * x]);
 }
 
-bool hasSeeThrough(const QImage& image, const OutputAlpha& alpha) {
+bool hasSeeThrough(ConstPixels image, const OutputAlpha& alpha) {
     const QSize picture = pictureOf(image, alpha);
     if (picture != image.size()) return true;
     if (!alpha.plane) return false;
@@ -352,16 +352,13 @@ bool hasSeeThrough(const QImage& image, const OutputAlpha& alpha) {
     return false;
 }
 
-bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink, QByteArrayView icc,
+bool writePng(ConstPixels image, const OutputAlpha& alpha, QIODevice& sink, QByteArrayView icc,
               QByteArrayView exif) {
-    const QImage src = image.format() == QImage::Format_RGB888
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB888);
-    if (src.isNull()) return false;
-    const bool rgba = hasSeeThrough(src, alpha);
-    const bool flat = looksFlat(src);
-    const std::size_t rowBytes = static_cast<std::size_t>(src.width()) * (rgba ? 4 : 3);
-    const std::size_t filteredBytes = (rowBytes + 1) * static_cast<std::size_t>(src.height());
+    if (image.isNull()) return false;
+    const bool rgba = hasSeeThrough(image, alpha);
+    const bool flat = looksFlat(image);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * (rgba ? 4 : 3);
+    const std::size_t filteredBytes = (rowBytes + 1) * static_cast<std::size_t>(image.height());
     const std::size_t bandBytes = std::min(filteredBytes, std::max(kBandBytes, rowBytes + 1));
 
     // Kept from file to file, as the canvas is: the rows, a band of filtered rows and its
@@ -409,7 +406,7 @@ bool writePng(const QImage& image, const OutputAlpha& alpha, QIODevice& sink, QB
     // A profile the library finds fault with is left out rather than failing the picture.
     png_set_benign_errors(png, 1);
     png_set_write_fn(png, &state, writeData, flushData);
-    const PngJob job{&src,      &alpha,
+    const PngJob job{image,     &alpha,
                      rgba,      flat,
                      icc,       exif,
                      rows,      band,

@@ -55,7 +55,7 @@ WebPData viewOf(QByteArrayView bytes) {
 // the image's memory, `width` bytes a row: each band is read whole before its luma is
 // written, and luma row r (from byte r * width on) ends before image row r begins, so no row
 // is overwritten before it is read.
-bool importInPlace(const QImage& image, const OutputAlpha& alpha, bool seeThrough,
+bool importInPlace(ConstPixels image, const OutputAlpha& alpha, bool seeThrough,
                    WebPPicture& picture) {
     const int w = image.width(), h = image.height();
     const qsizetype rowBytes = qsizetype(w) * 4;
@@ -75,8 +75,7 @@ bool importInPlace(const QImage& image, const OutputAlpha& alpha, bool seeThroug
                 seeThroughRow(image, alpha, top + y, rgba + y * rowBytes);
             if (!WebPPictureImportRGBA(&band, rgba, static_cast<int>(rowBytes))) return false;
             WebPCleanupTransparentArea(&band);
-        } else if (!WebPPictureImportRGB(&band, image.constScanLine(top),
-                                         static_cast<int>(image.bytesPerLine()))) {
+        } else if (!WebPPictureImportRGB(&band, image.row(top), static_cast<int>(image.stride()))) {
             return false;
         }
         for (int y = 0; y < rows; ++y)
@@ -132,10 +131,8 @@ QByteArray withAlpha(const WebPMemoryWriter& opaque, const QByteArray& alphaData
 
 }  // namespace
 
-bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+bool writeWebp(Pixels image, const OutputAlpha& alpha, int quality, QIODevice& sink,
                QByteArrayView icc, QByteArrayView exif, qsizetype ownAlphaFrom) {
-    if (image.format() != QImage::Format_RGB888)
-        image = image.convertToFormat(QImage::Format_RGB888);
     if (image.isNull() || image.width() > kMaxWebpSide || image.height() > kMaxWebpSide)
         return false;
     const int w = image.width(), h = image.height();

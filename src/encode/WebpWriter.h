@@ -4,7 +4,6 @@
 #include "encode/OutputFormat.h"
 
 #include <QByteArrayView>
-#include <QImage>
 
 class QIODevice;
 
@@ -15,15 +14,15 @@ namespace penumbrix {
 // photos that left the run's heap 65 MB larger than the JPEG output's.
 inline constexpr qsizetype kOwnWebpAlphaFrom = qsizetype(1) << 19;
 
-// Encodes `image` (Format_RGB888) as a lossy WebP at `quality` (0..100) into `sink`, with a
+// Encodes `image` as a lossy WebP at `quality` (0..100) into `sink`, with a
 // lossless alpha plane when `alpha` makes anything see-through (the same pixels writePng
 // writes), and `icc` and `exif` (a TIFF structure) in ICCP and EXIF chunks. Returns false when
 // `sink` fails or the picture is too large for WebP (16383 pixels a side); throws AppError 7
 // when memory runs out. The encoder's luma plane takes over the image's memory: its pixels
-// are undefined afterwards (a copy when the image shares its pixels). The alpha plane of a
+// are undefined afterwards. The alpha plane of a
 // picture of `ownAlphaFrom` pixels or more is compressed by our own coder, whose memory does
 // not grow with the picture; a smaller one's by the encoder's.
-bool writeWebp(QImage& image, const OutputAlpha& alpha, int quality, QIODevice& sink,
+bool writeWebp(Pixels image, const OutputAlpha& alpha, int quality, QIODevice& sink,
                QByteArrayView icc = {}, QByteArrayView exif = {},
                qsizetype ownAlphaFrom = kOwnWebpAlphaFrom);
 

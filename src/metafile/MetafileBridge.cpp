@@ -131,11 +131,10 @@ MetafileRaster renderMetafile(QByteArrayView data, MetafileKind kind, int margin
         MetafileRaster raster;
         void begin(QSize imageSize) override {
             raster.imageSize = imageSize;
-            raster.canvas = QImage(imageSize + QSize(margin, margin), QImage::Format_RGB888);
-            if (raster.canvas.isNull()) throw AppError(err::kOutOfMemory);
-            raster.canvas.fill(Qt::white);
+            raster.canvas.reset(imageSize, margin);
+            raster.canvas.fillWhite();
         }
-        uchar* row(int y) override { return raster.canvas.scanLine(y); }
+        uchar* row(int y) override { return raster.canvas.row(y); }
     } own;
     own.margin = margin;
     renderMetafile(data, kind, margin, maxCanvasPixels, own);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "render/Canvas.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -30,10 +31,10 @@ class RasterTarget {
 void renderMetafile(QByteArrayView data, MetafileKind kind, int margin, qint64 maxCanvasPixels,
                     RasterTarget& target);
 
-// A metafile drawn over white at the top-left of a white Format_RGB888 canvas that is
-// `margin` pixels wider and taller than the picture.
+// A metafile drawn over white at the top-left of a white canvas that is `margin` pixels wider
+// and taller than the picture.
 struct MetafileRaster {
-    QImage canvas;
+    Canvas canvas;
     QSize imageSize;
 };
 

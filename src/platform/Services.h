@@ -19,12 +19,12 @@ class Shell;
 
 // Everything outside the program's own logic that the window, start-up and the commands talk
 // to. Each program builds its bundle once in main (SystemServices, plus the window's Qt
-// dialogs); tests build one of fakes. Every pointer is set and outlives its users.
+// dialogs and shell); tests build one of fakes. Every pointer is set and outlives its users.
 struct Services {
     Dialogs* dialogs = nullptr;  // none on the command line
     EventPump* pump = nullptr;
     SettingsStore* settings = nullptr;
-    Shell* shell = nullptr;
+    Shell* shell = nullptr;  // none on the command line
     RandomSource* random = nullptr;
     const DesktopLocator* desktop = nullptr;
     const FileAttributeSource* files = nullptr;

@@ -14,9 +14,4 @@ class Shell {
     virtual bool openUrl(const QUrl& url) = 0;
 };
 
-class QtShell : public Shell {
-  public:
-    bool openUrl(const QUrl& url) override;
-};
-
 }  // namespace penumbrix

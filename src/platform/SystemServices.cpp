@@ -6,7 +6,6 @@
 #include "platform/EventPump.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RandomSource.h"
-#include "platform/Shell.h"
 #include "platform/SystemFileAttributes.h"
 
 #include <cstdio>
@@ -18,7 +17,6 @@ struct SystemServices::Owned {
     QtEventPump qtPump;
     NullEventPump nullPump;
     QtSettingsStore settings;
-    QtShell shell;
     TimeSeededRandom random;
     SystemDesktopLocator desktop;
 };
@@ -27,7 +25,6 @@ SystemServices::SystemServices(EventLoop loop) : m_owned(std::make_unique<Owned>
     m_services.pump =
         loop == EventLoop::Qt ? static_cast<EventPump*>(&m_owned->qtPump) : &m_owned->nullPump;
     m_services.settings = &m_owned->settings;
-    m_services.shell = &m_owned->shell;
     m_services.random = &m_owned->random;
     m_services.desktop = &m_owned->desktop;
     m_services.files = &systemFileAttributes();

@@ -7,10 +7,10 @@
 
 namespace penumbrix {
 
-// The real services, owned here: the user's settings store, the desktop's handlers, a random
-// source seeded from the time of day, the XDG desktop folder, the file system, the data folder
-// of the running program (programFoldersFor), and std::exit. No dialogs and a desktop that
-// hears nothing: the window adds its own Qt dialogs and D-Bus desktop signals.
+// The real services, owned here: the user's settings store, a random source seeded from the
+// time of day, the XDG desktop folder, the file system, the data folder of the running program
+// (programFoldersFor), and std::exit. No dialogs, no shell and a desktop that hears nothing:
+// the window adds its own Qt dialogs, Qt shell and D-Bus desktop signals, which need Qt Gui.
 class SystemServices {
   public:
     // With an event loop (the window) the pump runs Qt's pending events; without one (the

@@ -79,14 +79,14 @@ void Canvas::fillWhite() {
     if (bits()) std::memset(bits(), 0xFF, static_cast<std::size_t>(m_stride) * m_size.height());
 }
 
-QImage Canvas::view() {
+Pixels Canvas::view() {
     if (isNull()) return {};
-    return QImage(bits(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
+    return {bits(), m_stride, m_size.width(), m_size.height()};
 }
 
-const QImage Canvas::view() const {
+ConstPixels Canvas::view() const {
     if (isNull()) return {};
-    return QImage(bits(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB888);
+    return {bits(), m_stride, m_size.width(), m_size.height()};
 }
 
 }  // namespace penumbrix

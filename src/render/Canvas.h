@@ -2,8 +2,8 @@
 #pragma once
 
 #include "render/KeptMemory.h"
+#include "render/Pixels.h"
 
-#include <QImage>
 #include <QSize>
 
 #include <cstddef>
@@ -48,9 +48,9 @@ class Canvas {
     // Paints the whole surface white.
     void fillWhite();
 
-    // A Format_RGB888 image over the same memory, valid until the next reset.
-    QImage view();
-    const QImage view() const;
+    // The surface's pixels, valid until the next reset; null when the canvas is.
+    Pixels view();
+    ConstPixels view() const;
 
     // Bytes of memory held, which reset keeps while pictures fit.
     std::size_t capacity() const { return m_memory.capacity(); }

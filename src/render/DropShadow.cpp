@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "render/DropShadow.h"
 
+#include "render/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,24 +31,17 @@ ColorValue shadeColor(std::int32_t amount, ColorValue base) {
 
 int effectiveShadowDepth(int requested) { return std::clamp(requested, 0, kMaxShadowDepth); }
 
-void drawDropShadow(QImage& surface, int d) {
+void drawDropShadow(ConstPixels picture, int d, Canvas& out) {
     const int e = effectiveShadowDepth(d);
-    if (e == 0) return;
-    QImage grown(surface.width() + e, surface.height() + e, QImage::Format_RGB888);
-    grown.fill(Qt::white);
-    const QImage src = surface.format() == QImage::Format_RGB888
-                           ? surface
-                           : surface.convertToFormat(QImage::Format_RGB888);
-    const auto rowBytes = static_cast<size_t>(src.width()) * 3;
-    for (int y = 0; y < src.height(); ++y)
-        std::copy_n(src.constScanLine(y), rowBytes, grown.scanLine(y));
-    surface = std::move(grown);
-    paintShadowBands(surface, e);
+    out.reset(picture.isNull() ? QSize() : picture.size(), e);
+    out.whitenBorder();
+    const auto rowBytes = static_cast<size_t>(picture.width()) * 3;
+    for (int y = 0; y < picture.height(); ++y) std::copy_n(picture.row(y), rowBytes, out.row(y));
+    paintShadowBands(out.view(), e);
 }
 
-void paintShadowBands(QImage& canvas, int e) {
-    if (canvas.format() != QImage::Format_RGB888) return;
-    paintShadowBands(canvas.bits(), canvas.bytesPerLine(), canvas.width(), canvas.height(), e);
+void paintShadowBands(Pixels canvas, int e) {
+    paintShadowBands(canvas.bits(), canvas.stride(), canvas.width(), canvas.height(), e);
 }
 
 namespace {

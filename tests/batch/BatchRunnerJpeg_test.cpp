@@ -6,6 +6,7 @@
 #include "platform/EventPump.h"
 #include "render/DropShadow.h"
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -47,12 +48,13 @@ TEST(ProcessFile, JpegOutputMeasuresTheImagePlusTheDepthAndMatchesTheRender) {
     ASSERT_TRUE(outcome.ok) << outcome.error->description().toStdString();
 
     LoadedImage expected = loadImage(in, 14);
-    paintShadowBands(expected.canvas, 14);
+    paintShadowBands(expected.canvas.view(), 14);
     const QImage written = QImage(job.outputPath, "JPEG").convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(written.size(), QSize(44, 34));
     // The shadow border is smooth, so JPEG keeps it close.
     const QRect border(32, 0, 12, 34);  // whole 16-pixel blocks of shadow only
-    EXPECT_TRUE(test::imagesClose(expected.canvas.copy(border), written.copy(border), 12));
+    EXPECT_TRUE(test::imagesClose(test::imageOf(expected.canvas.view()).copy(border),
+                                  written.copy(border), 12));
 }
 
 TEST(RunBatch, AFailedJpegSaveIsReportedAtLine166AndTheRunGoesOn) {

@@ -3,9 +3,11 @@
 
 #include "core/ErrorReport.h"
 #include "platform/EventPump.h"
+#include "render/Canvas.h"
 #include "render/DropShadow.h"
 #include "support/BatchRecorders.h"
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,8 +114,9 @@ TEST_F(BatchRunTest, OutputIsTheRendererResultPixelForPixel) {
     const QImage src = asymmetricImage(23, 17);
     inputs.rows << writeInput(QStringLiteral("holiday.photo.PNG"), src);
     run();
-    QImage expected = src;
-    drawDropShadow(expected, 6);
+    Canvas shadowed;
+    drawDropShadow(test::pixelsOf(src), 6, shadowed);
+    const QImage expected = test::imageOf(shadowed.view());
     const QImage written(outPath(QStringLiteral("holiday.photo-shadowed.bmp")), "BMP");
     EXPECT_TRUE(imagesEqual(expected, written.convertToFormat(QImage::Format_RGB888)));
     EXPECT_TRUE(rec.log.contains(QStringLiteral("text: Processing: holiday.photo.PNG")));

@@ -7,6 +7,7 @@
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
 #include "support/MetaFixtures.h"
+#include "support/PixelsImage.h"
 #include "support/PngFixtures.h"
 
 #include <QFile>
@@ -90,9 +91,10 @@ TEST(MetadataCarried, ATurnedPhoneFotoComesOutUprightWithItsCameraData) {
     // Turned a quarter clockwise: 32 x 64 plus the shadow; the blue block is now top-left.
     ASSERT_EQ(w.output.imageSize, QSize(36, 68));
     const QImage upright = stored.transformed(QTransform().rotate(90));
+    const QImage canvas = test::imageOf(w.output.canvas.view());
     for (const QPoint p : {QPoint(8, 16), QPoint(24, 16), QPoint(8, 48), QPoint(24, 48)})
         EXPECT_TRUE(test::imagesClose(upright.copy(QRect(p, QSize(1, 1))),
-                                      w.output.canvas.copy(QRect(p, QSize(1, 1))), 12))
+                                      canvas.copy(QRect(p, QSize(1, 1))), 12))
             << p.x() << "," << p.y();
     EXPECT_EQ(exifOrientation(w.output.meta.exif), 1);
     EXPECT_EQ(test::cameraTags(w.output.meta.exif), test::cameraTags(exif));

@@ -7,6 +7,7 @@
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
 #include "support/MetaFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <QFile>
 #include <QImage>
@@ -204,7 +205,7 @@ TEST(SeeThroughOutput, MetadataTheFormatsCannotTakeIsLeftOutAndThePictureWritten
             meta.iccProfile = c.icc;
             meta.exif = c.exif;
             const QString path = dir.filePath(QStringLiteral("out.") + format->extension);
-            ASSERT_NO_THROW(format->save(image, meta, path));
+            ASSERT_NO_THROW(format->save(test::pixelsOf(image), meta, path));
             const LoadedImage back = loadImage(path, 0);
             EXPECT_EQ(back.imageSize, image.size());
             EXPECT_TRUE(back.meta.iccProfile.isEmpty());

@@ -2,6 +2,7 @@
 #include "decode/ImageLoader.h"
 
 #include "support/BmpFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(BmpDecoder, V5EmbeddedProfileIsHandedOnByteForByte) {
     s.iccProfile = profile;
     const LoadedImage withProfile = decodeImage(bmpFile(s), 0);
     EXPECT_EQ(withProfile.meta.iccProfile, profile);
-    EXPECT_EQ(withProfile.canvas.pixel(2, 1) & 0xFFFFFF, 0x102030u * 5);
+    EXPECT_EQ(imageOf(withProfile.canvas.view()).pixel(2, 1) & 0xFFFFFF, 0x102030u * 5);
 
     s.iccProfile.clear();
     EXPECT_TRUE(decodeImage(bmpFile(s), 0).meta.iccProfile.isEmpty());

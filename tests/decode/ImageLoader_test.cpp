@@ -6,6 +6,7 @@
 #include "metafile/MetafileBridge.h"
 #include "support/ImageCompare.h"
 #include "support/ImageFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -56,11 +57,14 @@ int loadErrorNumber(const QByteArray& bytes, const QString& name = QStringLitera
     return 0;
 }
 
-QRgb at(const QImage& canvas, int x, int y) { return canvas.pixel(x, y) & 0xFFFFFF; }
+QRgb at(const Canvas& canvas, int x, int y) {
+    const uchar* p = canvas.row(y) + 3 * x;
+    return qRgb(p[0], p[1], p[2]) & 0xFFFFFF;
+}
 
 // The border of a loaded canvas is white and measures the margin.
 void expectWhiteBorder(const LoadedImage& loaded) {
-    ASSERT_EQ(loaded.canvas.format(), QImage::Format_RGB888);
+    ASSERT_FALSE(loaded.canvas.isNull());
     ASSERT_EQ(loaded.canvas.size(), loaded.imageSize + QSize(kMargin, kMargin));
     const QSize s = loaded.imageSize;
     for (const QPoint p : {QPoint(s.width(), 0), QPoint(s.width() + kMargin - 1, s.height() - 1),
@@ -175,7 +179,7 @@ TEST(LoadImage, EveryPromisedFormatLoadsWithItsSizeAndColours) {
 TEST(LoadImage, LosslessPixelsArriveExactly) {
     const QImage image = test::asymmetricImage(13, 7);
     const LoadedImage loaded = decodeImage(encoded(image, "png"), kMargin);
-    EXPECT_TRUE(imagesEqual(image, loaded.canvas.copy(0, 0, 13, 7)));
+    EXPECT_TRUE(imagesEqual(image, test::imageOf(loaded.canvas.view()).copy(0, 0, 13, 7)));
 }
 
 TEST(LoadImage, JpegExifOrientationTurnsThePictureUpright) {
@@ -193,8 +197,9 @@ TEST(LoadImage, JpegExifOrientationTurnsThePictureUpright) {
         const LoadedImage loaded = decodeImage(jpeg, kMargin);
         ASSERT_EQ(loaded.imageSize, orientation >= 5 ? QSize(16, 24) : QSize(24, 16));
         expectWhiteBorder(loaded);
-        EXPECT_TRUE(
-            imagesClose(expected, loaded.canvas.copy(QRect(QPoint(), loaded.imageSize)), 3));
+        EXPECT_TRUE(imagesClose(
+            expected, test::imageOf(loaded.canvas.view()).copy(QRect(QPoint(), loaded.imageSize)),
+            3));
     }
     EXPECT_EQ(jpegExifOrientation(test::jpegWithOrientation(image, 0)), 1);
     EXPECT_EQ(jpegExifOrientation(test::jpegWithOrientation(image, 9)), 1);
@@ -264,7 +269,7 @@ TEST(LoadImage, HugeHeadersAreRefusedBeforeAnyPixelMemory) {
 TEST(RenderMetafile, SizeIsClampedToTheCanvasLimitKeepingItsShape) {
     const MetafileRaster r =
         renderMetafile(test::quarterWmf(QSize(600, 400)), MetafileKind::Wmf, 10, 20000);
-    EXPECT_LE(qint64(r.canvas.width()) * r.canvas.height(), 20000);
+    EXPECT_LE(qint64(r.canvas.size().width()) * r.canvas.size().height(), 20000);
     EXPECT_EQ(r.canvas.size(), r.imageSize + QSize(10, 10));
     EXPECT_NEAR(double(r.imageSize.width()) / r.imageSize.height(), 1.5, 0.05);
     EXPECT_GT(r.imageSize.width(), 100);
@@ -362,8 +367,8 @@ TEST(LoadImage, MetafileColoursArriveExactly) {
                   {10, 200, qRgb(40, 84, 130)},
                   {150, 140, qRgb(250, 248, 240)},
                   {100, 120, qRgb(232, 90, 70)}};
-    for (const auto& p : probes)
-        EXPECT_EQ(loaded.canvas.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    const QImage canvas = test::imageOf(loaded.canvas.view());
+    for (const auto& p : probes) EXPECT_EQ(canvas.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "support/ImageCompare.h"
 #include "support/JpegFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(JpegDecoder, TurnedPhotosEqualTheUprightDecodeTurnedPixelByPixel) {
     const auto load = [&](const QByteArray& jpeg, int margin) {
         loader.decode(jpeg, margin);
         const Canvas& c = loader.canvas();
-        return c.view().copy(QRect(QPoint(), c.imageSize()));
+        return imageOf(c.view()).copy(QRect(QPoint(), c.imageSize()));
     };
     for (const QSize size : sizes) {
         for (const bool cmyk : {false, true}) {
@@ -134,7 +135,7 @@ TEST(JpegDecoder, TurnedPhotosEqualTheUprightDecodeTurnedPixelByPixel) {
                     withSegment(plain, 0xE1, exifSegmentBody(exifTiff(orientation, 3, true)));
                 EXPECT_TRUE(imagesEqual(turnedByMap(stored, orientation), load(turned, 7)));
                 const Canvas& c = loader.canvas();
-                const QImage border = c.view();
+                const QImage border = imageOf(c.view());
                 for (int y = 0; y < c.size().height(); ++y)
                     for (int x = y < c.imageSize().height() ? c.imageSize().width() : 0;
                          x < c.size().width(); ++x)

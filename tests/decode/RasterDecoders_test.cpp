@@ -8,6 +8,7 @@
 #include "metadata/ExifOrientation.h"
 #include "render/UprightWriter.h"
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 #include "support/PngFixtures.h"
 #include "support/TiffFixtures.h"
 #include "support/WebpFixtures.h"
@@ -135,7 +136,7 @@ TEST(RasterDecoders, TurnedWebpEqualsTheUprightDecodeTurnedPixelByPixel) {
     const auto load = [&](const QByteArray& file) {
         loader.decode(file, kMargin);
         const Canvas& c = loader.canvas();
-        return c.view().copy(QRect(QPoint(), c.imageSize()));
+        return test::imageOf(c.view()).copy(QRect(QPoint(), c.imageSize()));
     };
     for (const QSize size : sizes) {
         for (const bool alpha : {false, true}) {
@@ -157,7 +158,7 @@ TEST(RasterDecoders, TurnedWebpEqualsTheUprightDecodeTurnedPixelByPixel) {
                     load(webpWithChunks(plain, exifWithLongOrientation(orientation), {}));
                 EXPECT_TRUE(imagesEqual(turnedByMap(stored, orientation), turned));
                 const Canvas& c = loader.canvas();
-                const QImage all = c.view();
+                const QImage all = test::imageOf(c.view());
                 for (int y = 0; y < c.size().height(); ++y)
                     for (int x = y < c.imageSize().height() ? c.imageSize().width() : 0;
                          x < c.size().width(); ++x)

@@ -3,6 +3,7 @@
 
 #include "encode/OutputWriter.h"
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,7 +23,7 @@ TEST(BmpWriter, WritesExact24BitPixelsForEveryRowPadding) {
         const QImage src = test::asymmetricImage(w, 3);
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(writeBmp(src, buf));
+        ASSERT_TRUE(writeBmp(test::pixelsOf(src), buf));
         const QByteArray bytes = buf.data();
         const int stride = (w * 3 + 3) & ~3;
         ASSERT_EQ(bytes.size(), 54 + stride * 3) << w;
@@ -75,7 +76,7 @@ QByteArray referenceBmp(const QImage& image) {
 QByteArray bmpOf(const QImage& image) {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeBmp(image, buf));
+    EXPECT_TRUE(writeBmp(test::pixelsOf(image), buf));
     return buf.data();
 }
 
@@ -112,7 +113,8 @@ TEST(BmpWriter, TwoThreadsAtOnceWriteWhatOneWrites) {
             for (int i = 0; i < 3; ++i) {
                 QBuffer buf;
                 buf.open(QIODevice::WriteOnly);
-                if (!writeBmp(pictures[i], buf) || buf.data() != expected[i]) ++mismatches;
+                if (!writeBmp(test::pixelsOf(pictures[i]), buf) || buf.data() != expected[i])
+                    ++mismatches;
             }
     };
     std::thread a(work), b(work);
@@ -123,7 +125,7 @@ TEST(BmpWriter, TwoThreadsAtOnceWriteWhatOneWrites) {
 
 TEST(BmpWriter, AFailingSinkIsFalse) {
     QBuffer closed;  // never opened: every write fails
-    EXPECT_FALSE(writeBmp(test::asymmetricImage(8, 8), closed));
+    EXPECT_FALSE(writeBmp(test::pixelsOf(test::asymmetricImage(8, 8)), closed));
 }
 
 TEST(SaveBmp, ReplacesAnExistingFileAndFailsCleanly) {
@@ -134,11 +136,11 @@ TEST(SaveBmp, ReplacesAnExistingFileAndFailsCleanly) {
     old.write("old contents");
     old.close();
     const QImage img = test::asymmetricImage(7, 5);
-    saveBmp(img, path);
+    saveBmp(test::pixelsOf(img), path);
     EXPECT_TRUE(test::imagesEqual(img, QImage(path).convertToFormat(QImage::Format_RGB888)));
 
     try {
-        saveBmp(img, dir.filePath(QStringLiteral("missing/y.bmp")));
+        saveBmp(test::pixelsOf(img), dir.filePath(QStringLiteral("missing/y.bmp")));
         FAIL() << "no error for a missing folder";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), err::kPathNotFound);

@@ -6,6 +6,7 @@
 #include "support/FileHelpers.h"
 #include "support/ImageCompare.h"
 #include "support/MetaFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -83,7 +84,7 @@ QByteArray iccFromSegments(const QList<Segment>& segments) {
 QByteArray writeJpegOutput(const QImage& image, const PictureMeta& meta) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x-shadowed.jpg"));
-    kJpegOutput.save(image, meta, path);
+    kJpegOutput.save(test::pixelsOf(image), meta, path);
     return test::readAll(path);
 }
 
@@ -199,8 +200,8 @@ TEST(BmpOutputMetadata, IsIgnored) {
     PictureMeta meta;
     meta.iccProfile = test::iccProfile();
     meta.exif = test::cameraExif({});
-    kBmpOutput.save(image, meta, dir.filePath(QStringLiteral("a.bmp")));
-    kBmpOutput.save(image, {}, dir.filePath(QStringLiteral("b.bmp")));
+    kBmpOutput.save(test::pixelsOf(image), meta, dir.filePath(QStringLiteral("a.bmp")));
+    kBmpOutput.save(test::pixelsOf(image), {}, dir.filePath(QStringLiteral("b.bmp")));
     EXPECT_EQ(test::readAll(dir.filePath(QStringLiteral("a.bmp"))),
               test::readAll(dir.filePath(QStringLiteral("b.bmp"))));
 }

@@ -2,6 +2,7 @@
 #include "encode/JpegWriter.h"
 
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 
 #include <QBuffer>
 
@@ -61,7 +62,7 @@ QByteArray encode(const QImage& image, int quality, int* status = nullptr,
                   QByteArrayView segments = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const int s = writeJpeg(image, quality, buffer, segments);
+    const int s = writeJpeg(test::pixelsOf(image), quality, buffer, segments);
     if (status) *status = s;
     return buffer.data();
 }
@@ -145,13 +146,16 @@ TEST(JpegWriter, DecodesToSameSizeAndCloseColours) {
         }
 }
 
-TEST(JpegWriter, Rgb32RowsGiveTheSameFileAsRgb888) {
-    const QImage rgb = test::asymmetricImage(19, 11);
-    EXPECT_EQ(encode(rgb.convertToFormat(QImage::Format_RGB32), 85), encode(rgb, 85));
-    EXPECT_EQ(
-        encode(rgb.convertToFormat(QImage::Format_Indexed8), 85),
-        encode(rgb.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB888),
-               85));
+// The left part of a wider picture, rows further apart than its width needs, as the canvas
+// hands its picture over: the rows are read in place, the bytes beyond each row never.
+TEST(JpegWriter, RowsFurtherApartGiveTheSameFileAsPackedRows) {
+    const QImage wide = noisy(29, 11, 7);
+    const QImage left = wide.copy(0, 0, 19, 11);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const ConstPixels view(wide.constBits(), wide.bytesPerLine(), 19, 11);
+    ASSERT_EQ(writeJpeg(view, 85, buffer), jpegstatus::kOk);
+    EXPECT_EQ(buffer.data(), encode(left, 85));
 }
 
 TEST(JpegWriter, InvalidParametersAreStatus2AndWriteNothing) {
@@ -206,7 +210,8 @@ TEST(JpegWriter, TwoThreadsAtOnceWriteWhatOneWrites) {
 
 TEST(JpegWriter, AFailingSinkIsStatus7) {
     QBuffer closed;  // never opened: every write fails
-    EXPECT_EQ(writeJpeg(test::asymmetricImage(8, 8), 85, closed), jpegstatus::kCannotWrite);
+    EXPECT_EQ(writeJpeg(test::pixelsOf(test::asymmetricImage(8, 8)), 85, closed),
+              jpegstatus::kCannotWrite);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/FileHelpers.h"
 #include "support/ImageCompare.h"
 #include "support/MetaFixtures.h"
+#include "support/PixelsImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ TEST(SaveJpg, WritesTheImageAtItsSize) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a-shadowed.jpg"));
     const QImage image = test::asymmetricImage(41, 29);
-    saveJpg(image, path, 85);
+    saveJpg(test::pixelsOf(image), path, 85);
     const QImage back(path, "JPEG");
     EXPECT_EQ(back.size(), QSize(41, 29));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
@@ -44,7 +45,7 @@ TEST(SaveJpg, MissingFolderIsError5Status7AndCreatesNothing) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("gone"));
     try {
-        saveJpg(test::asymmetricImage(8, 8), folder + QStringLiteral("/x.jpg"), 85);
+        saveJpg(test::pixelsOf(test::asymmetricImage(8, 8)), folder + QStringLiteral("/x.jpg"), 85);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 5);
@@ -61,7 +62,7 @@ TEST(SaveJpg, InvalidQualityIsStatus2AndKeepsTheEarlierFile) {
     const QString path = dir.filePath(QStringLiteral("x.jpg"));
     writeAll(path, "earlier");
     try {
-        saveJpg(test::asymmetricImage(8, 8), path, 255);
+        saveJpg(test::pixelsOf(test::asymmetricImage(8, 8)), path, 255);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 5);
@@ -74,7 +75,7 @@ TEST(SaveJpg, ReplacesAnExistingOutput) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.jpg"));
     writeAll(path, QByteArray(100000, 'z'));  // longer than the new file: no tail may survive
-    saveJpg(test::asymmetricImage(16, 9), path, 85);
+    saveJpg(test::pixelsOf(test::asymmetricImage(16, 9)), path, 85);
     const QByteArray bytes = readAll(path);
     EXPECT_LT(bytes.size(), 100000);
     EXPECT_TRUE(bytes.endsWith(QByteArray("\xFF\xD9", 2)));
@@ -95,11 +96,15 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
         std::function<void(const QString&)> save;
         int expectedNumber;
     } cases[] = {
-        {"x.bmp", [&](const QString& p) { saveBmp(image, p); }, err::kPathFileAccess},
-        {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85); }, err::kInvalidCall},
-        {"x.jpg", [&](const QString& p) { saveJpg(image, p, 85, segments); }, err::kInvalidCall},
-        {"x.png", [&](const QString& p) { kPngOutput.save(image, meta, p); }, err::kPathFileAccess},
-        {"x.webp", [&](const QString& p) { kWebpOutput.save(image, meta, p); },
+        {"x.bmp", [&](const QString& p) { saveBmp(test::pixelsOf(image), p); },
+         err::kPathFileAccess},
+        {"x.jpg", [&](const QString& p) { saveJpg(test::pixelsOf(image), p, 85); },
+         err::kInvalidCall},
+        {"x.jpg", [&](const QString& p) { saveJpg(test::pixelsOf(image), p, 85, segments); },
+         err::kInvalidCall},
+        {"x.png", [&](const QString& p) { kPngOutput.save(test::pixelsOf(image), meta, p); },
+         err::kPathFileAccess},
+        {"x.webp", [&](const QString& p) { kWebpOutput.save(test::pixelsOf(image), meta, p); },
          err::kPathFileAccess},
     };
     for (const auto& c : cases) {
@@ -123,6 +128,25 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
     }
 }
 
+// A writer may take the pixels' memory over (WebP's luma plane does); save gives it a copy, so
+// the caller's picture stays as it was, and the file is the picture's.
+TEST(SaveOutput, LeavesTheCallersPixelsAsTheyWere) {
+    const QImage original = test::asymmetricImage(40, 30);
+    for (const OutputFormat* format : outputFormats()) {
+        SCOPED_TRACE(format->extension);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.") + QLatin1String(format->extension));
+        QImage image = original.copy();
+        format->save(test::pixelsOf(image), {}, path);
+        EXPECT_TRUE(test::imagesEqual(original, image));
+        const QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(back.size(), original.size());
+        if (format == &kBmpOutput || format == &kPngOutput) {  // the lossless ones
+            EXPECT_TRUE(test::imagesEqual(original, back));
+        }
+    }
+}
+
 TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.jpg"));
@@ -135,7 +159,7 @@ TEST(SaveJpg, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
             noise.scanLine(y)[x] = (seed = seed * 1103515245 + 12345) >> 24;
     try {
         const FileSizeLimit limit(4096);
-        saveJpg(noise, path, 85);
+        saveJpg(test::pixelsOf(noise), path, 85);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 5);
@@ -159,8 +183,8 @@ namespace {
 TEST(SaveOutput, ReplacesAsASaveFileWould) {
     const QImage image = test::asymmetricImage(12, 10);
     const std::function<void(const QString&)> savers[] = {
-        [&](const QString& p) { saveBmp(image, p); },
-        [&](const QString& p) { saveJpg(image, p, 85); }};
+        [&](const QString& p) { saveBmp(test::pixelsOf(image), p); },
+        [&](const QString& p) { saveJpg(test::pixelsOf(image), p, 85); }};
     for (const auto& save : savers) {
         QTemporaryDir dir;
         const QString kept = dir.filePath(QStringLiteral("kept.out"));

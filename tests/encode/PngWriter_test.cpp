@@ -3,6 +3,8 @@
 // one well-formed zlib stream, for odd sizes, pictures of several bands, photo-like and flat.
 #include "encode/PngWriter.h"
 
+#include "support/PixelsImage.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QtEndian>
@@ -102,10 +104,10 @@ TEST(PngWriter, EveryPixelComesBackFromOneWholeZlibStream) {
                         QSize(std::max(1, size.width() - 2), std::max(1, size.height() - 1));
                 QBuffer buffer;
                 buffer.open(QIODevice::WriteOnly);
-                ASSERT_TRUE(writePng(image, alpha, buffer));
+                ASSERT_TRUE(writePng(test::pixelsOf(image), alpha, buffer));
                 const QByteArray png = buffer.data();
 
-                const bool rgba = hasSeeThrough(image, alpha);
+                const bool rgba = hasSeeThrough(test::pixelsOf(image), alpha);
                 EXPECT_EQ(rgba, see == See::Plane || (see == See::Border && size != QSize(1, 1)));
                 const QByteArray idat = idatOf(png);
                 const std::size_t rowBytes =
@@ -129,7 +131,7 @@ TEST(PngWriter, EveryPixelComesBackFromOneWholeZlibStream) {
                 const QImage straight = back.convertToFormat(QImage::Format_ARGB32);
                 std::vector<uchar> row(static_cast<std::size_t>(size.width()) * 4);
                 for (int y = 0; y < size.height(); ++y) {
-                    seeThroughRow(image, alpha, y, row.data());
+                    seeThroughRow(test::pixelsOf(image), alpha, y, row.data());
                     for (int x = 0; x < size.width(); ++x) {
                         const uchar* p = image.constScanLine(y) + 3 * x;
                         const uchar* s = row.data() + 4 * x;
@@ -165,7 +167,7 @@ TEST(PngWriter, FiltersGradientsButNotScreens) {
         const QImage image = c.make(size);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(writePng(image, OutputAlpha{}, buffer));
+        ASSERT_TRUE(writePng(test::pixelsOf(image), OutputAlpha{}, buffer));
         const QByteArray idat = idatOf(buffer.data());
         const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * 3 + 1;
         std::vector<uchar> rows(rowBytes * static_cast<std::size_t>(size.height()));

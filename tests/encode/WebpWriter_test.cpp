@@ -6,6 +6,8 @@
 #include "encode/PngWriter.h"
 #include "encode/WebpAlpha.h"
 
+#include "support/PixelsImage.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -43,10 +45,10 @@ Decoded decode(const QByteArray& file) {
 // anything is see-through, else as RGB.
 QByteArray encoderReference(const QImage& image, const OutputAlpha& alpha) {
     const int w = image.width(), h = image.height();
-    const bool seeThrough = hasSeeThrough(image, alpha);
+    const bool seeThrough = hasSeeThrough(test::pixelsOf(image), alpha);
     std::vector<uchar> rgba(std::size_t(w) * std::size_t(h) * 4);
     for (int y = 0; y < h; ++y)
-        seeThroughRow(image, alpha, y, rgba.data() + std::size_t(y) * w * 4);
+        seeThroughRow(test::pixelsOf(image), alpha, y, rgba.data() + std::size_t(y) * w * 4);
     WebPConfig config;
     WebPConfigInit(&config);
     config.quality = kWebpQuality;
@@ -78,7 +80,8 @@ QByteArray written(const QImage& image, const OutputAlpha& alpha, qsizetype ownA
     QImage pixels = image.copy();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeWebp(pixels, alpha, kWebpQuality, buffer, {}, {}, ownAlphaFrom));
+    EXPECT_TRUE(
+        writeWebp(test::pixelsOf(pixels), alpha, kWebpQuality, buffer, {}, {}, ownAlphaFrom));
     return buffer.data();
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "render/DropShadow.h"
 
+#include "render/Canvas.h"
 #include "support/ImageCompare.h"
+#include "support/PixelsImage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 using test::asymmetricImage;
 using test::imagesEqual;
+using test::pixelsOf;
 
 // How far a border pixel is darkened from white; -1 when it is not a grey.
 int amountAt(const QImage& img, int x, int y) {
@@ -22,9 +25,9 @@ int amountAt(const QImage& img, int x, int y) {
 }
 
 QImage shadowed(const QImage& src, int d) {
-    QImage s = src;
-    drawDropShadow(s, d);
-    return s;
+    Canvas out;
+    drawDropShadow(pixelsOf(src), d, out);
+    return test::imageOf(out.view());
 }
 
 TEST(ShadeColor, DarkensWhiteByTheAmount) {
@@ -182,7 +185,7 @@ TEST(PaintShadowBands, PaintsIntoAPreparedCanvasLikeDrawDropShadow) {
     QImage canvas(36, 27, QImage::Format_RGB888);
     canvas.fill(Qt::white);
     for (int y = 0; y < 21; ++y) std::copy_n(src.constScanLine(y), 30 * 3, canvas.scanLine(y));
-    paintShadowBands(canvas, 6);
+    paintShadowBands(pixelsOf(canvas), 6);
     EXPECT_TRUE(imagesEqual(shadowed(src, 6), canvas));
 }
 
@@ -229,7 +232,7 @@ TEST(PaintShadowBands, MatchesTheRuleWrittenOutForEverySmallSizeAndDepth) {
                     std::copy_n(src.constScanLine(y), w * 3, expected.scanLine(y));
                 QImage actual = expected.copy();
                 literalBands(expected, e);
-                paintShadowBands(actual, e);
+                paintShadowBands(pixelsOf(actual), e);
                 ASSERT_TRUE(imagesEqual(expected, actual)) << w << "x" << h << " depth " << e;
             }
 }

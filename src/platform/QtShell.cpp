@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Shell.h"
+#include "platform/QtShell.h"
 
 #include <QDesktopServices>
 
