@@ -11,6 +11,7 @@
 #include "util/PathHelpers.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <dirent.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -150,9 +152,24 @@ class BatchRunner::Pool {
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    bool hasIdleWorker() {
+    // Whether a row may be dispatched now: to a free worker, or, while files take less than a
+    // display frame, to one more waiting for each worker. A worker then goes from file to
+    // file without waiting for the calling thread, and no progress shown is more than a
+    // frame ahead of the work.
+    bool wantsRow() {
         const std::lock_guard lock(m_mutex);
-        return m_processing < m_jobs;
+        return wantsRowLocked();
+    }
+
+    // Before the calling thread waits: true when row `awaited` (0 for none) is back, or a row
+    // is wanted and `canDispatch`; otherwise the workers wake it for just those two.
+    bool readyOrAwait(int awaited, bool canDispatch) {
+        const std::lock_guard lock(m_mutex);
+        if (awaited > 0 && m_finished.count(awaited) > 0) return true;
+        if (canDispatch && wantsRowLocked()) return true;
+        m_awaited = awaited;
+        m_awaitsWorker = canDispatch;
+        return false;
     }
 
     void submit(int row, FileJob job) {
@@ -173,7 +190,7 @@ class BatchRunner::Pool {
         return f;
     }
 
-    // Runs `task` on a thread that may wait on the disk; wakes the pump when it is over.
+    // Runs `task` on a thread that may wait on the disk.
     void aside(std::function<void()> task) {
         {
             const std::lock_guard lock(m_mutex);
@@ -183,6 +200,11 @@ class BatchRunner::Pool {
     }
 
   private:
+    bool wantsRowLocked() const {
+        if (m_processing < m_jobs) return true;
+        return m_processing < 2 * m_jobs && m_lastFileNs.load() < QtEventPump::kFrameNs;
+    }
+
     void work() {
         Workspace workspace;
         for (;;) {
@@ -195,11 +217,14 @@ class BatchRunner::Pool {
                 m_queue.pop_front();
             }
             auto prepared = std::make_shared<PreparedFile>();
+            QElapsedTimer took;
+            took.start();
             try {
                 *prepared = m_step(next.second, workspace);
             } catch (...) {
                 prepared->outcome = {false, FileStage::Load, failureInFlight(), {}};
             }
+            m_lastFileNs.store(took.nsecsElapsed());
             const int row = next.first;
             if (prepared->output) {
                 aside([this, row, prepared] {
@@ -224,17 +249,31 @@ class BatchRunner::Pool {
                 m_asideTasks.pop_front();
             }
             task();
-            m_pump.wake();
         }
     }
 
+    // Wakes the calling thread only for what it waits for: each wake costs a switch of
+    // threads, which over hundreds of small files a second is a good part of the time.
     void finish(int row, std::optional<Finished> finished, bool workerFree) {
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            if (finished) m_finished.emplace(row, std::move(*finished));
-            if (workerFree) --m_processing;
+            if (finished) {
+                m_finished.emplace(row, std::move(*finished));
+                if (row == m_awaited) {
+                    m_awaited = 0;
+                    wake = true;
+                }
+            }
+            if (workerFree) {
+                --m_processing;
+                if (m_awaitsWorker && wantsRowLocked()) {
+                    m_awaitsWorker = false;
+                    wake = true;
+                }
+            }
         }
-        m_pump.wake();
+        if (wake) m_pump.wake();
     }
 
     const int m_jobs;
@@ -247,6 +286,9 @@ class BatchRunner::Pool {
     std::deque<std::function<void()>> m_asideTasks;
     std::map<int, Finished> m_finished;
     int m_processing = 0;  // rows submitted and not yet back from their worker
+    int m_awaited = 0;     // the row the calling thread waits for; 0 for none
+    bool m_awaitsWorker = false;
+    std::atomic<qint64> m_lastFileNs{std::numeric_limits<qint64>::max()};  // until one is done
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
@@ -354,6 +396,7 @@ void BatchRunner::syncFolders(Pool& pool) {
             ::close(fd);
         }
         synced.store(true);
+        m_pump.wake();
     });
     while (!synced.load()) m_pump.waitForEvents();
 }
@@ -383,7 +426,8 @@ void BatchRunner::run() {
         int next = 1;  // the next row to dispatch
         int done = 1;  // the next row to complete
         for (;;) {
-            if (!m_stop.load() && next <= n && next - done < ahead && pool.hasIdleWorker()) {
+            const bool canDispatch = !m_stop.load() && next <= n && next - done < ahead;
+            if (canDispatch && pool.wantsRow()) {
                 Dispatched file = dispatch(next, n);
                 pool.submit(next, file.job);
                 inFlight.emplace(next, std::move(file));
@@ -401,6 +445,7 @@ void BatchRunner::run() {
             } else if (m_stop.load() || next > n) {
                 break;
             }
+            if (pool.readyOrAwait(done < next ? done : 0, canDispatch)) continue;
             m_pump.waitForEvents();
         }
         syncFolders(pool);

@@ -101,7 +101,8 @@ int defaultJobs();
 // work. A row goes through three stages:
 //   dispatch  - progress value and text, events let through, the row's choices read
 //               (snapshotConfig), its job formed: on the calling thread, in list order, when a
-//               worker is free;
+//               worker is free, or while files take less than a display frame, when one
+//               row waits for each worker at most;
 //   process   - the one-file step on a worker thread, which touches nothing shared; then the
 //               output's bytes synced to the disk on a thread of their own;
 //   complete  - the output put in place, the row's reports and its completion, events let

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace penumbrix {
 namespace {
@@ -233,6 +235,62 @@ TEST_F(PoolRunTest, OneJobProcessesOneFileAtATimeInListOrder) {
         }
     }
     EXPECT_EQ(filesIn(out.path()).size(), 12);
+}
+
+// While files take less than a display frame, the next row is dispatched while the worker is
+// still at work on one, so that it goes on without waiting for the dispatching thread; while
+// they take longer, only a free worker gets a row, and the progress never names a row that
+// waits. Row 4's step looks at what was dispatched while it ran.
+TEST_F(PoolRunTest, QuickFilesAreDispatchedAheadOfTheWorkerAndSlowOnesAreNot) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds takes;
+        bool ahead;
+    } cases[] = {{"quick", 0ms, true}, {"slow", 40ms, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inputs in;
+        for (int i = 1; i <= 6; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
+        std::mutex mutex;
+        std::condition_variable changed;
+        int dispatched = 0;
+        std::optional<bool> nextDispatchedDuringRow4;
+        struct Watching : test::BatchRecorder {
+            std::mutex* mutex = nullptr;
+            std::condition_variable* changed = nullptr;
+            int* dispatched = nullptr;
+            void setProgressText(const QString& t) override {
+                BatchRecorder::setProgressText(t);
+                if (!t.startsWith(QStringLiteral("Processing: "))) return;
+                const std::lock_guard lock(*mutex);
+                ++*dispatched;
+                changed->notify_all();
+            }
+        } rec;
+        rec.mutex = &mutex;
+        rec.changed = &changed;
+        rec.dispatched = &dispatched;
+        auto step = [&](const FileJob& job, Workspace&) {
+            if (c.takes > 0ms) std::this_thread::sleep_for(c.takes);
+            if (job.path.endsWith(QStringLiteral("r4.png"))) {
+                std::unique_lock lock(mutex);
+                if (c.ahead) changed.wait_for(lock, 10s, [&] { return dispatched >= 5; });
+                nextDispatchedDuringRow4 = dispatched >= 5;
+            }
+            return PreparedFile{};  // nothing to write
+        };
+        test::CountingPump pump;
+        QTemporaryDir out;
+        in.folder = out.path();
+        BatchRunner(in, rec, pump, BatchRunOptions{1, step}).run();
+        ASSERT_TRUE(nextDispatchedDuringRow4.has_value());
+        EXPECT_EQ(*nextDispatchedDuringRow4, c.ahead);
+        // Every row still completes once, in list order.
+        QList<int> rows;
+        for (const FileCompletion& f : rec.completions) rows << f.row;
+        EXPECT_EQ(rows, (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
 }
 
 TEST_F(PoolRunTest, StopBeginsNoFurtherRowAndClosesAsUsual) {
