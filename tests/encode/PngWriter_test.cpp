@@ -18,51 +18,47 @@
 namespace penumbrix {
 namespace {
 
-// Smooth gradients with grain, as a photo: each row's filter choice varies.
-QImage noisy(QSize size) {
+// A picture whose pixels `rgb(x, y, pixel)` sets, row by row from the top-left.
+template <class Rgb>
+QImage painted(QSize size, Rgb rgb) {
     QImage img(size, QImage::Format_RGB888);
-    std::uint32_t seed = 7;
     for (int y = 0; y < size.height(); ++y) {
         uchar* p = img.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(seed >> 27) - 16;
-            p[3 * x] = static_cast<uchar>(qBound(0, x * 3 + y / 3 + grain, 255));
-            p[3 * x + 1] = static_cast<uchar>(qBound(0, 200 - y + grain / 2, 255));
-            p[3 * x + 2] = static_cast<uchar>((x * y + (seed >> 24)) & 0xFF);
-        }
+        for (int x = 0; x < size.width(); ++x) rgb(x, y, p + 3 * x);
     }
     return img;
 }
 
+// Smooth gradients with grain, as a photo: each row's filter choice varies.
+QImage noisy(QSize size) {
+    std::uint32_t seed = 7;
+    return painted(size, [&seed](int x, int y, uchar* p) {
+        seed = seed * 1664525u + 1013904223u;
+        const int grain = static_cast<int>(seed >> 27) - 16;
+        p[0] = static_cast<uchar>(qBound(0, x * 3 + y / 3 + grain, 255));
+        p[1] = static_cast<uchar>(qBound(0, 200 - y + grain / 2, 255));
+        p[2] = static_cast<uchar>((x * y + (seed >> 24)) & 0xFF);
+    });
+}
+
 // Runs of one colour, as a screenshot: the writer takes it for flat.
 QImage flat(QSize size) {
-    QImage img(size, QImage::Format_RGB888);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* p = img.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            p[3 * x] = static_cast<uchar>((x / 37) * 50);
-            p[3 * x + 1] = static_cast<uchar>((y / 5) * 17);
-            p[3 * x + 2] = static_cast<uchar>(x < 2 * y ? 230 : 10);
-        }
-    }
-    return img;
+    return painted(size, [](int x, int y, uchar* p) {
+        p[0] = static_cast<uchar>((x / 37) * 50);
+        p[1] = static_cast<uchar>((y / 5) * 17);
+        p[2] = static_cast<uchar>(x < 2 * y ? 230 : 10);
+    });
 }
 
 // A gradient wallpaper enlarged: each colour held for three pixels, then a step of one, with
 // the odd step of two. Most pixels repeat their neighbour, as on a screen.
 QImage steppedGradient(QSize size) {
-    QImage img(size, QImage::Format_RGB888);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* p = img.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            const int step = x / 3 + (x / 21);
-            p[3 * x] = static_cast<uchar>(40 + (step + y / 4) % 180);
-            p[3 * x + 1] = static_cast<uchar>(90 + (step / 2 + y / 3) % 120);
-            p[3 * x + 2] = static_cast<uchar>(200 - (step / 3 + y / 5) % 150);
-        }
-    }
-    return img;
+    return painted(size, [](int x, int y, uchar* p) {
+        const int step = x / 3 + (x / 21);
+        p[0] = static_cast<uchar>(40 + (step + y / 4) % 180);
+        p[1] = static_cast<uchar>(90 + (step / 2 + y / 3) % 120);
+        p[2] = static_cast<uchar>(200 - (step / 3 + y / 5) % 150);
+    });
 }
 
 enum class See { Opaque, Plane, Border };
