@@ -20,8 +20,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -153,9 +155,9 @@ class BatchRunner::Pool {
     Pool& operator=(const Pool&) = delete;
 
     // Whether a row may be dispatched now: to a free worker, or, while files take less than a
-    // display frame, to one more waiting for each worker. A worker then goes from file to
-    // file without waiting for the calling thread, and no progress shown is more than a
-    // frame ahead of the work.
+    // display frame, to as many waiting as the workers get through in a frame. A worker then
+    // goes from file to file without waiting for the calling thread, and no progress shown is
+    // more than a frame ahead of the work.
     bool wantsRow() {
         const std::lock_guard lock(m_mutex);
         return wantsRowLocked();
@@ -163,12 +165,19 @@ class BatchRunner::Pool {
 
     // Before the calling thread waits: true when row `awaited` (0 for none) is back, or a row
     // is wanted and `canDispatch`; otherwise the workers wake it for just those two.
+    // When no row can be dispatched, the outputs gathering for a group are synced at once.
     bool readyOrAwait(int awaited, bool canDispatch) {
-        const std::lock_guard lock(m_mutex);
-        if (awaited > 0 && m_finished.count(awaited) > 0) return true;
-        if (canDispatch && wantsRowLocked()) return true;
-        m_awaited = awaited;
-        m_awaitsWorker = canDispatch;
+        bool release = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_moreRowsComing = canDispatch;
+            release = groupDueLocked();
+            if (awaited > 0 && m_finished.count(awaited) > 0) return true;
+            if (canDispatch && wantsRowLocked()) return true;
+            m_awaited = awaited;
+            m_awaitsWorker = canDispatch;
+        }
+        if (release) m_asideCv.notify_all();
         return false;
     }
 
@@ -200,9 +209,14 @@ class BatchRunner::Pool {
     }
 
   private:
-    bool wantsRowLocked() const {
-        if (m_processing < m_jobs) return true;
-        return m_processing < 2 * m_jobs && m_lastFileNs.load() < QtEventPump::kFrameNs;
+    bool wantsRowLocked() const { return m_processing < m_jobs + waitingRows(); }
+
+    // Rows that may wait for a worker: none while files take a frame or more.
+    int waitingRows() const {
+        const qint64 last = m_lastFileNs.load();
+        if (last >= QtEventPump::kFrameNs) return 0;
+        const qint64 perFrame = QtEventPump::kFrameNs / std::max<qint64>(last, 1);
+        return m_jobs * static_cast<int>(std::clamp<qint64>(perFrame, 1, kMostWaitingPerWorker));
     }
 
     void work() {
@@ -227,53 +241,97 @@ class BatchRunner::Pool {
             m_lastFileNs.store(took.nsecsElapsed());
             const int row = next.first;
             if (prepared->output) {
-                aside([this, row, prepared] {
-                    const bool synced = prepared->output->syncData();
-                    finish(row, Finished{std::move(*prepared), synced}, false);
-                });
-                finish(row, std::nullopt, true);
+                bool release = false;
+                bool wake = false;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    if (m_unsynced.empty()) m_unsyncedSince = Clock::now();
+                    m_unsynced.emplace_back(row, std::move(prepared));
+                    --m_processing;
+                    // The first file of a group sets a syncing thread's clock.
+                    release = m_unsynced.size() == 1 || groupDueLocked();
+                    wake = workerFreedLocked();
+                }
+                if (release) m_asideCv.notify_all();
+                if (wake) m_pump.wake();
             } else {
                 finish(row, Finished{std::move(*prepared), false}, true);
             }
         }
     }
 
+    // Outputs are synced a group at a time, released to the syncing threads together: a sync
+    // spread over each file's own moment holds up the creation of the next files (the file
+    // system writes the new files' shared inode table as it syncs), and each costs a wake-up.
+    // A group is due once it is large, once the run dispatches no more rows to join it, once
+    // files come too slowly to gather, or a display frame after its first file, so that no
+    // row's completion waits much longer than its sync.
+    bool groupDueLocked() const {
+        if (m_unsynced.empty()) return false;
+        return m_stopping || m_unsynced.size() >= kGroupFiles || !m_moreRowsComing ||
+               m_lastFileNs.load() >= QtEventPump::kFrameNs ||
+               Clock::now() - m_unsyncedSince >= std::chrono::nanoseconds(QtEventPump::kFrameNs);
+    }
+
     void runAside() {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(m_mutex);
-                m_asideCv.wait(lock, [&] { return m_stopping || !m_asideTasks.empty(); });
-                if (m_asideTasks.empty()) return;
-                task = std::move(m_asideTasks.front());
+            if (!m_asideTasks.empty()) {
+                std::function<void()> task = std::move(m_asideTasks.front());
                 m_asideTasks.pop_front();
+                lock.unlock();
+                task();
+                lock.lock();
+            } else if (!m_syncing.empty()) {
+                auto [row, prepared] = std::move(m_syncing.front());
+                m_syncing.pop_front();
+                lock.unlock();
+                const bool synced = prepared->output->syncData();
+                finish(row, Finished{std::move(*prepared), synced}, false);
+                lock.lock();
+            } else if (groupDueLocked()) {
+                std::move(m_unsynced.begin(), m_unsynced.end(), std::back_inserter(m_syncing));
+                m_unsynced.clear();
+                m_asideCv.notify_all();
+            } else if (m_stopping) {
+                return;
+            } else if (m_unsynced.empty()) {
+                m_asideCv.wait(lock);
+            } else {
+                m_asideCv.wait_until(
+                    lock, m_unsyncedSince + std::chrono::nanoseconds(QtEventPump::kFrameNs));
             }
-            task();
         }
     }
 
     // Wakes the calling thread only for what it waits for: each wake costs a switch of
     // threads, which over hundreds of small files a second is a good part of the time.
-    void finish(int row, std::optional<Finished> finished, bool workerFree) {
+    void finish(int row, Finished finished, bool workerFree) {
+        bool release = false;
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            if (finished) {
-                m_finished.emplace(row, std::move(*finished));
-                if (row == m_awaited) {
-                    m_awaited = 0;
-                    wake = true;
-                }
+            m_finished.emplace(row, std::move(finished));
+            if (row == m_awaited) {
+                m_awaited = 0;
+                wake = true;
             }
             if (workerFree) {
                 --m_processing;
-                if (m_awaitsWorker && wantsRowLocked()) {
-                    m_awaitsWorker = false;
-                    wake = true;
-                }
+                release = groupDueLocked();
+                wake = workerFreedLocked() || wake;
             }
         }
+        if (release) m_asideCv.notify_all();
         if (wake) m_pump.wake();
+    }
+
+    // Whether the run's thread, waiting to dispatch, is to be woken now a worker is free.
+    bool workerFreedLocked() {
+        // Once half the waiting rows are taken, so that it dispatches several at a time.
+        if (!m_awaitsWorker || m_processing > m_jobs + waitingRows() / 2) return false;
+        m_awaitsWorker = false;
+        return true;
     }
 
     const int m_jobs;
@@ -284,10 +342,18 @@ class BatchRunner::Pool {
     std::condition_variable m_asideCv;
     std::deque<std::pair<int, FileJob>> m_queue;
     std::deque<std::function<void()>> m_asideTasks;
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t kGroupFiles = 16;
+    static constexpr qint64 kMostWaitingPerWorker = 8;
+    using Unsynced = std::pair<int, std::shared_ptr<PreparedFile>>;
+    std::vector<Unsynced> m_unsynced;  // the group gathering, not yet released
+    Clock::time_point m_unsyncedSince;
+    std::deque<Unsynced> m_syncing;  // released, for the syncing threads
     std::map<int, Finished> m_finished;
     int m_processing = 0;  // rows submitted and not yet back from their worker
     int m_awaited = 0;     // the row the calling thread waits for; 0 for none
     bool m_awaitsWorker = false;
+    bool m_moreRowsComing = true;  // as the run's thread last said before it waited
     std::atomic<qint64> m_lastFileNs{std::numeric_limits<qint64>::max()};  // until one is done
     bool m_stopping = false;
     std::vector<std::thread> m_threads;

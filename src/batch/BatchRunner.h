@@ -101,10 +101,11 @@ int defaultJobs();
 // work. A row goes through three stages:
 //   dispatch  - progress value and text, events let through, the row's choices read
 //               (snapshotConfig), its job formed: on the calling thread, in list order, when a
-//               worker is free, or while files take less than a display frame, when one
-//               row waits for each worker at most;
+//               worker is free, or while files take less than a display frame, while the
+//               rows waiting for a worker are no more than the workers get through in a frame;
 //   process   - the one-file step on a worker thread, which touches nothing shared; then the
-//               output's bytes synced to the disk on a thread of their own;
+//               output's bytes synced to the disk on a thread of their own, quick files'
+//               outputs a group at a time;
 //   complete  - the output put in place, the row's reports and its completion, events let
 //               through: on the calling thread, in list order.
 // While it waits for the workers, the calling thread runs the pump's events. Every failure

@@ -237,25 +237,25 @@ TEST_F(PoolRunTest, OneJobProcessesOneFileAtATimeInListOrder) {
     EXPECT_EQ(filesIn(out.path()).size(), 12);
 }
 
-// While files take less than a display frame, the next row is dispatched while the worker is
-// still at work on one, so that it goes on without waiting for the dispatching thread; while
-// they take longer, only a free worker gets a row, and the progress never names a row that
-// waits. Row 4's step looks at what was dispatched while it ran.
+// While files take less than a display frame, the next rows are dispatched while the worker
+// is still at work on one, so that it goes on without waiting for the dispatching thread, but
+// no more than eight; while they take longer, only a free worker gets a row, and the progress
+// never names a row that waits. Row 4's step looks at what was dispatched while it ran.
 TEST_F(PoolRunTest, QuickFilesAreDispatchedAheadOfTheWorkerAndSlowOnesAreNot) {
     using namespace std::chrono_literals;
     const struct {
         const char* name;
         std::chrono::milliseconds takes;
         bool ahead;
-    } cases[] = {{"quick", 0ms, true}, {"slow", 40ms, false}};
+    } cases[] = {{"quick", 0ms, true}, {"slow", 20ms, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Inputs in;
-        for (int i = 1; i <= 6; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
+        for (int i = 1; i <= 20; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
         std::mutex mutex;
         std::condition_variable changed;
         int dispatched = 0;
-        std::optional<bool> nextDispatchedDuringRow4;
+        std::optional<int> dispatchedDuringRow4;
         struct Watching : test::BatchRecorder {
             std::mutex* mutex = nullptr;
             std::condition_variable* changed = nullptr;
@@ -276,7 +276,8 @@ TEST_F(PoolRunTest, QuickFilesAreDispatchedAheadOfTheWorkerAndSlowOnesAreNot) {
             if (job.path.endsWith(QStringLiteral("r4.png"))) {
                 std::unique_lock lock(mutex);
                 if (c.ahead) changed.wait_for(lock, 10s, [&] { return dispatched >= 5; });
-                nextDispatchedDuringRow4 = dispatched >= 5;
+                changed.wait_for(lock, 50ms, [] { return false; });  // time to dispatch more
+                dispatchedDuringRow4 = dispatched;
             }
             return PreparedFile{};  // nothing to write
         };
@@ -284,12 +285,87 @@ TEST_F(PoolRunTest, QuickFilesAreDispatchedAheadOfTheWorkerAndSlowOnesAreNot) {
         QTemporaryDir out;
         in.folder = out.path();
         BatchRunner(in, rec, pump, BatchRunOptions{1, step}).run();
-        ASSERT_TRUE(nextDispatchedDuringRow4.has_value());
-        EXPECT_EQ(*nextDispatchedDuringRow4, c.ahead);
+        ASSERT_TRUE(dispatchedDuringRow4.has_value());
+        if (c.ahead) {
+            EXPECT_GE(*dispatchedDuringRow4, 5);
+            EXPECT_LE(*dispatchedDuringRow4, 4 + 8);
+        } else {
+            EXPECT_EQ(*dispatchedDuringRow4, 4);
+        }
         // Every row still completes once, in list order.
-        QList<int> rows;
+        QList<int> rows, expected;
         for (const FileCompletion& f : rec.completions) rows << f.row;
-        EXPECT_EQ(rows, (QList<int>{1, 2, 3, 4, 5, 6}));
+        for (int i = 1; i <= 20; ++i) expected << i;
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// Quick files' outputs are synced a group at a time: while more rows are coming, a young
+// group waits, so row 1's output is put in place no sooner than a display frame after it was
+// made. A slow file's output is synced at once. Row 4's step waits for row 1's completion.
+TEST_F(PoolRunTest, QuickOutputsWaitForTheirGroupAndASlowOneIsSyncedAtOnce) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds takes;
+        bool grouped;
+    } cases[] = {{"quick", 0ms, true}, {"slow", 20ms, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // More rows than are dispatched ahead while row 4 works, so that more are coming.
+        constexpr int kRows = 20;
+        Inputs in;
+        for (int i = 1; i <= kRows; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
+        QTemporaryDir out;
+        in.folder = out.path();
+        std::mutex mutex;
+        std::condition_variable changed;
+        int completed = 0;
+        struct Watching : test::BatchRecorder {
+            std::mutex* mutex = nullptr;
+            std::condition_variable* changed = nullptr;
+            int* completed = nullptr;
+            void fileCompleted(const FileCompletion& f) override {
+                BatchRecorder::fileCompleted(f);
+                const std::lock_guard lock(*mutex);
+                ++*completed;
+                changed->notify_all();
+            }
+        } rec;
+        rec.mutex = &mutex;
+        rec.changed = &changed;
+        rec.completed = &completed;
+        std::chrono::steady_clock::time_point row1Made;
+        std::optional<std::chrono::nanoseconds> row1Waited;
+        auto step = [&](const FileJob& job, Workspace&) {
+            if (c.takes > 0ms) std::this_thread::sleep_for(c.takes);
+            if (job.path.endsWith(QStringLiteral("r4.png"))) {
+                std::unique_lock lock(mutex);
+                if (changed.wait_for(lock, 10s, [&] { return completed >= 1; }))
+                    row1Waited = std::chrono::steady_clock::now() - row1Made;
+            }
+            PreparedFile prepared;
+            prepared.output = std::make_unique<ReplacingFile>(job.outputPath);
+            EXPECT_TRUE(prepared.output->open());
+            prepared.output->device().write("bytes");
+            EXPECT_TRUE(prepared.output->finish());
+            prepared.outcome.ok = true;
+            if (job.path.endsWith(QStringLiteral("r1.png")))
+                row1Made = std::chrono::steady_clock::now();
+            return prepared;
+        };
+        test::CountingPump pump;
+        BatchRunner(in, rec, pump, BatchRunOptions{1, step}).run();
+        ASSERT_TRUE(row1Waited.has_value()) << "row 1 was not put in place while row 4 worked";
+        if (c.grouped) {
+            EXPECT_GE(*row1Waited, std::chrono::nanoseconds(QtEventPump::kFrameNs));
+        }
+        // Every row is still put in place and completes once, in list order.
+        EXPECT_EQ(filesIn(out.path()).size(), kRows);
+        QList<int> rows, expected;
+        for (const FileCompletion& f : rec.completions) rows << f.row;
+        for (int i = 1; i <= kRows; ++i) expected << i;
+        EXPECT_EQ(rows, expected);
     }
 }
 
