@@ -290,8 +290,13 @@ class BatchRunner::Pool {
                 finish(row, Finished{std::move(*prepared), synced}, false);
                 lock.lock();
             } else if (groupDueLocked()) {
-                std::move(m_unsynced.begin(), m_unsynced.end(), std::back_inserter(m_syncing));
-                m_unsynced.clear();
+                // The whole group's write-back is begun before any of its syncs wait for it.
+                std::vector<Unsynced> group;
+                group.swap(m_unsynced);
+                lock.unlock();
+                for (const Unsynced& file : group) file.second->output->startWriteBack();
+                lock.lock();
+                std::move(group.begin(), group.end(), std::back_inserter(m_syncing));
                 m_asideCv.notify_all();
             } else if (m_stopping) {
                 return;

@@ -221,10 +221,11 @@ bool ReplacingFile::finish() {
         discard();
         return false;
     }
-    // Started now, the write-back overlaps the next files' work, and the sync later mostly
-    // finds it done. Only a hint: failing here costs nothing but that overlap.
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
+}
+
+void ReplacingFile::startWriteBack() {
+    if (m_fd >= 0 && !m_file.isOpen()) ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool ReplacingFile::syncData() {

@@ -35,8 +35,11 @@ class ReplacingFile {
 
     // The three stages of commit(), for callers that spread them over threads. Each returns
     // false, with the new file gone, when it fails; a stage after a failed one fails too.
-    // finish: every byte written has reached the file, and its write-back to the disk begun.
+    // finish: every byte written has reached the file.
     bool finish();
+    // startWriteBack: a finished file's bytes begin their way to the disk, so that a sync
+    // made later finds them there. Only a hint: failing costs nothing but that overlap.
+    void startWriteBack();
     // syncData: the new file's bytes are on the disk (the slow part).
     bool syncData();
     // publish: the new file takes the target's name.
