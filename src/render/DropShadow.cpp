@@ -84,21 +84,35 @@ void paintShadowBands(uchar* bits, qsizetype stride, int w2, int h2, int e) {
     // Row by row, each pixel gets the value the last write of the two bands leaves there: the
     // bottom band (painted last) wherever it writes, else the right band.
     const int firstBandColumn = std::max(0, w2 - e);
+    const auto bandBytes = static_cast<size_t>(w2 - firstBandColumn) * 3;
+    const uchar* steadyRow = nullptr;  // the first row of the right band's steady part
     for (int y = 0; y < h2; ++y) {
         uchar* row = bits + static_cast<qsizetype>(y) * stride;
         const int j = h2 - y;  // the bottom band's row number, 1 at the bottom
         if (j <= e) {
+            // Between its ends the bottom band is one grey, 15 * j.
+            const int runFrom = 8;
+            const int runTo = std::min(w2 - 5, w2 - j);
             for (int x = 0; x < w2; ++x) {
+                if (x == runFrom && runTo >= runFrom) {
+                    std::memset(row + 3 * x, grey[15 * j], 3 * static_cast<size_t>(runTo - x + 1));
+                    x = runTo;
+                    continue;
+                }
                 int amount = bottomBandAmount(x, j, w2);
                 if (amount == kNoWrite && x >= firstBandColumn)
                     amount = rightBandAmount(w2 - x, y, h2);
                 if (amount != kNoWrite) put(row, x, amount);
             }
+        } else if (steadyRow && y < h2 - 5) {
+            // From row 8 until the band's foot, every row of the right band is the same.
+            std::memcpy(row + 3 * firstBandColumn, steadyRow + 3 * firstBandColumn, bandBytes);
         } else {
             for (int x = firstBandColumn; x < w2; ++x) {
                 const int amount = rightBandAmount(w2 - x, y, h2);
                 if (amount != kNoWrite) put(row, x, amount);
             }
+            if (y == 8) steadyRow = row;
         }
     }
 }
