@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "decode/DecodeSetup.h"
 
-#include <tiffio.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,40 +29,33 @@ void captureHandler(QtMsgType type, const QMessageLogContext& context, const QSt
            QString::fromUtf8(text);
 }
 
-[[gnu::format(printf, 2, 0)]] void tiffError(const char* module, const char* format, va_list args) {
+}  // namespace
+
+void routeTiffErrorGlobally(const char* module, const char* format, va_list args) {
     if (t_current) DecodeWarnings::raise(tiffMessage(module, format, args));
 }
 
-[[gnu::format(printf, 2, 0)]] void tiffWarning(const char* module, const char* format,
-                                               va_list args) {
+void routeTiffWarningGlobally(const char* module, const char* format, va_list args) {
     // libjpeg reports a cut or corrupt scan only as a warning and fills the rest with grey.
     if (t_current && module && std::strcmp(module, "JPEGLib") == 0)
         DecodeWarnings::raise(tiffMessage(module, format, args));
 }
 
-}  // namespace
-
 [[gnu::format(printf, 4, 0)]] int routeTiffError(tiff*, void*, const char* module,
                                                  const char* format, va_list args) {
-    tiffError(module, format, args);
+    routeTiffErrorGlobally(module, format, args);
     return 1;
 }
 
 [[gnu::format(printf, 4, 0)]] int routeTiffWarning(tiff*, void*, const char* module,
                                                    const char* format, va_list args) {
-    tiffWarning(module, format, args);
+    routeTiffWarningGlobally(module, format, args);
     return 1;
 }
 
 void installDecodeSetup() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        g_previousHandler = qInstallMessageHandler(captureHandler);
-        TIFFSetErrorHandler(tiffError);
-        TIFFSetErrorHandlerExt(nullptr);
-        TIFFSetWarningHandler(tiffWarning);
-        TIFFSetWarningHandlerExt(nullptr);
-    });
+    std::call_once(once, [] { g_previousHandler = qInstallMessageHandler(captureHandler); });
 }
 
 DecodeWarnings::DecodeWarnings() : m_outer(t_current) { t_current = this; }

@@ -14,12 +14,17 @@ namespace penumbrix {
 // - Qt's message handler is replaced by one that hands warnings raised while a DecodeWarnings
 //   lives on the same thread to that object instead of printing them (Qt's code reports
 //   damaged data only as a warning);
-// - libtiff's error handler hands its errors to the DecodeWarnings living on the same thread,
-//   its warning handler only those of its JPEG codec (corrupt data, as with JPEG files); the
-//   rest are dropped. Nothing reaches stderr;
-// - libheif is initialised (heif_init), so its codecs are registered once, up front.
 // Calling it again does nothing.
 void installDecodeSetup();
+
+// libtiff's messages: errors go to the DecodeWarnings living on the same thread, warnings only
+// those of its JPEG codec (corrupt data, as with JPEG files); the rest are dropped, and nothing
+// reaches stderr. The TIFF decoder makes these libtiff's process-wide handlers when it loads
+// the library.
+[[gnu::format(printf, 2, 0)]] void routeTiffErrorGlobally(const char* module, const char* format,
+                                                          va_list args);
+[[gnu::format(printf, 2, 0)]] void routeTiffWarningGlobally(const char* module, const char* format,
+                                                            va_list args);
 
 // The same routing as libtiff's per-handle handlers (TIFFOpenOptionsSetErrorHandlerExtR and
 // ...WarningHandlerExtR; they return 1, handled). The TIFF decoder gives them to every handle it

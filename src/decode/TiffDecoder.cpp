@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "decode/DecodeSetup.h"
 #include "decode/InputFile.h"
+#include "decode/OnDemandLibrary.h"
 #include "metadata/ExifOrientation.h"
 #include "metadata/PictureMeta.h"
 #include "render/Canvas.h"
@@ -20,6 +21,54 @@
 namespace penumbrix {
 
 namespace {
+
+// libtiff, opened on the first TIFF picture (see OnDemandLibrary).
+#define PENUMBRIX_TIFF_FUNCTIONS(X)     \
+    X(ClientOpenExt)                    \
+    X(Close)                            \
+    X(GetField)                         \
+    X(GetFieldDefaulted)                \
+    X(IsTiled)                          \
+    X(OpenOptionsAlloc)                 \
+    X(OpenOptionsFree)                  \
+    X(OpenOptionsSetErrorHandlerExtR)   \
+    X(OpenOptionsSetMaxSingleMemAlloc)  \
+    X(OpenOptionsSetWarningHandlerExtR) \
+    X(RGBAImageBegin)                   \
+    X(RGBAImageEnd)                     \
+    X(RGBAImageGet)                     \
+    X(RGBAImageOK)                      \
+    X(ReadScanline)                     \
+    X(ScanlineSize)                     \
+    X(StripSize64)                      \
+    X(TileSize64)                       \
+    X(SetErrorHandler)                  \
+    X(SetErrorHandlerExt)               \
+    X(SetWarningHandler)                \
+    X(SetWarningHandlerExt)
+
+struct TiffApi {
+#define PENUMBRIX_TIFF_POINTER(name) decltype(&::TIFF##name) name;
+    PENUMBRIX_TIFF_FUNCTIONS(PENUMBRIX_TIFF_POINTER)
+#undef PENUMBRIX_TIFF_POINTER
+
+    explicit TiffApi(const OnDemandLibrary& lib) {
+#define PENUMBRIX_TIFF_LOAD(name) name = lib.function<decltype(&::TIFF##name)>("TIFF" #name);
+        PENUMBRIX_TIFF_FUNCTIONS(PENUMBRIX_TIFF_LOAD)
+#undef PENUMBRIX_TIFF_LOAD
+        // The process-wide handlers too, for whatever reaches libtiff outside our handles.
+        SetErrorHandler(routeTiffErrorGlobally);
+        SetErrorHandlerExt(nullptr);
+        SetWarningHandler(routeTiffWarningGlobally);
+        SetWarningHandlerExt(nullptr);
+    }
+};
+
+// Loaded on first use; a failed load is tried again by the next picture.
+const TiffApi& tiff() {
+    static const TiffApi api(OnDemandLibrary(PENUMBRIX_LIBTIFF));
+    return api;
+}
 
 // A decoded tile, or a strip libtiff converts whole, may take this much; no real file needs more.
 constexpr quint64 kMaxBlockBytes = 256ull << 20;
@@ -69,20 +118,20 @@ void unmapProc(thandle_t, void*, toff_t) {}
 class TiffHandle {
   public:
     explicit TiffHandle(InputFile& in) : m_source{&in} {
-        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptions* options = tiff().OpenOptionsAlloc();
         if (!options) throw AppError(err::kOutOfMemory);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
-        TIFFOpenOptionsSetErrorHandlerExtR(options, routeTiffError, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, routeTiffWarning, nullptr);
+        tiff().OpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+        tiff().OpenOptionsSetErrorHandlerExtR(options, routeTiffError, nullptr);
+        tiff().OpenOptionsSetWarningHandlerExtR(options, routeTiffWarning, nullptr);
         // What libtiff says while reading the directory is not damage by itself: it goes on
         // when it can (a tag of a wrong type, an orientation of 9) and fails when it cannot.
         DecodeWarnings directoryMessages;
-        m_tif = TIFFClientOpenExt("picture", "rm", &m_source, readProc, writeProc, seekProc,
-                                  closeProc, sizeProc, mapProc, unmapProc, options);
-        TIFFOpenOptionsFree(options);
+        m_tif = tiff().ClientOpenExt("picture", "rm", &m_source, readProc, writeProc, seekProc,
+                                     closeProc, sizeProc, mapProc, unmapProc, options);
+        tiff().OpenOptionsFree(options);
     }
     ~TiffHandle() {
-        if (m_tif) TIFFClose(m_tif);
+        if (m_tif) tiff().Close(m_tif);
     }
     TiffHandle(const TiffHandle&) = delete;
     TiffHandle& operator=(const TiffHandle&) = delete;
@@ -100,20 +149,20 @@ struct RgbaImage {
     TIFFRGBAImage image{};
     bool begun = false;
     ~RgbaImage() {
-        if (begun) TIFFRGBAImageEnd(&image);
+        if (begun) tiff().RGBAImageEnd(&image);
     }
 };
 
 // The file's own colour model, before libtiff's conversion renames some (LogLuv reads as RGB).
 uint16_t filePhotometric(TIFF* tif, const TIFFRGBAImage& img) {
     uint16_t photometric = 0;
-    return TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) ? photometric : img.photometric;
+    return tiff().GetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) ? photometric : img.photometric;
 }
 
 // Whether the rows can be read a scanline at a time and converted with libtiff's own per-pixel
 // routines: strips of the plain colour models (JPEG's YCbCr arrives as RGB).
 bool readsByScanline(TIFF* tif, const TIFFRGBAImage& img) {
-    if (TIFFIsTiled(tif)) return false;
+    if (tiff().IsTiled(tif)) return false;
     switch (filePhotometric(tif, img)) {
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
@@ -130,13 +179,13 @@ bool readsByScanline(TIFF* tif, const TIFFRGBAImage& img) {
 
 bool readContiguous(TIFFRGBAImage& img, UprightWriter& out) {
     TIFF* tif = img.tif;
-    const tmsize_t lineBytes = TIFFScanlineSize(tif);
+    const tmsize_t lineBytes = tiff().ScanlineSize(tif);
     if (lineBytes <= 0) return false;
     std::vector<uchar> line(static_cast<size_t>(lineBytes));
     std::vector<std::uint32_t> rgba(img.width);
     const int w = static_cast<int>(img.width);
     for (uint32_t y = 0; y < img.height; ++y) {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+        if (tiff().ReadScanline(tif, line.data(), y, 0) < 0) return false;
         img.put.contig(&img, rgba.data(), 0, y, img.width, 1, 0, 0, line.data());
         out.abgrPremultiplied(static_cast<int>(y), 0, rgba.data(), w);
     }
@@ -163,7 +212,7 @@ bool readPlanes(TIFFRGBAImage& img, InputFile& in, UprightWriter& out, int& read
         }
         tifs.push_back(extra.back()->get());
     }
-    const tmsize_t lineBytes = TIFFScanlineSize(img.tif);
+    const tmsize_t lineBytes = tiff().ScanlineSize(img.tif);
     if (lineBytes <= 0) return false;
     std::vector<std::vector<uchar>> lines(static_cast<size_t>(planes),
                                           std::vector<uchar>(static_cast<size_t>(lineBytes)));
@@ -171,8 +220,9 @@ bool readPlanes(TIFFRGBAImage& img, InputFile& in, UprightWriter& out, int& read
     const int w = static_cast<int>(img.width);
     for (uint32_t y = 0; y < img.height; ++y) {
         for (int p = 0; p < planes; ++p) {
-            if (TIFFReadScanline(tifs[static_cast<size_t>(p)], lines[static_cast<size_t>(p)].data(),
-                                 y, static_cast<uint16_t>(p)) < 0) {
+            if (tiff().ReadScanline(tifs[static_cast<size_t>(p)],
+                                    lines[static_cast<size_t>(p)].data(), y,
+                                    static_cast<uint16_t>(p)) < 0) {
                 for (const auto& h : extra)
                     if (h->readError()) readError = h->readError();
                 return false;
@@ -194,12 +244,12 @@ bool readBands(TIFFRGBAImage& img, UprightWriter& out) {
     TIFF* tif = img.tif;
     uint32_t band = 0;
     quint64 blockBytes = 0;
-    if (TIFFIsTiled(tif)) {
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
-        blockBytes = TIFFTileSize64(tif);
+    if (tiff().IsTiled(tif)) {
+        tiff().GetField(tif, TIFFTAG_TILELENGTH, &band);
+        blockBytes = tiff().TileSize64(tif);
     } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
-        blockBytes = TIFFStripSize64(tif);
+        tiff().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+        blockBytes = tiff().StripSize64(tif);
     }
     band = std::clamp<uint32_t>(band, 1, img.height);
     const quint64 bandBytes = quint64(img.width) * band * 4;
@@ -210,7 +260,7 @@ bool readBands(TIFFRGBAImage& img, UprightWriter& out) {
         const uint32_t rows = std::min(band, img.height - y0);
         img.row_offset = static_cast<int>(y0);
         img.col_offset = 0;
-        if (!TIFFRGBAImageGet(&img, raster.data(), img.width, rows)) return false;
+        if (!tiff().RGBAImageGet(&img, raster.data(), img.width, rows)) return false;
         for (uint32_t r = 0; r < rows; ++r)
             out.abgrPremultiplied(static_cast<int>(y0 + r), 0,
                                   raster.data() + size_t(r) * img.width, w);
@@ -228,19 +278,19 @@ void decodeTiff(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
         invalidPicture();
     }
     uint32_t width = 0, height = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    tiff().GetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    tiff().GetField(tif, TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) invalidPicture();
 
     uint32_t iccBytes = 0;
     void* icc = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc && iccBytes > 0)
+    if (tiff().GetField(tif, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc && iccBytes > 0)
         meta.iccProfile =
             QByteArray(static_cast<const char*>(icc), static_cast<qsizetype>(iccBytes));
 
     // libtiff reads the tag from any integer type and drops a value outside 1 to 8.
     uint16_t tag = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &tag);
+    tiff().GetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &tag);
     const int orientation = tag >= 1 && tag <= 8 ? tag : 1;
     const QSize stored(static_cast<int>(width), static_cast<int>(height));
     const QSize upright = uprightSize(stored, orientation);
@@ -250,7 +300,7 @@ void decodeTiff(const InputFamily&, InputFile& in, int margin, Canvas& canvas, P
     {
         DecodeWarnings setupMessages;  // a refusal below says all there is to say
         char why[1024];
-        if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&rgba.image, tif, 1, why))
+        if (!tiff().RGBAImageOK(tif, why) || !tiff().RGBAImageBegin(&rgba.image, tif, 1, why))
             invalidPicture();
         rgba.begun = true;
     }

@@ -38,6 +38,33 @@ QByteArray pngFile() {
     return bytes;
 }
 
+// A baseline TIFF of 2x1 RGB pixels, uncompressed, written out by hand: the test's own
+// writers would link libtiff into it.
+QByteArray tinyTiff() {
+    QByteArray t("II*\0\x08\0\0\0", 8);
+    const auto u16 = [&](int v) { t.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto u32 = [&](int v) { u16(v & 0xFFFF), u16(v >> 16); };
+    constexpr int kEntries = 9, kBits = 8 + 2 + kEntries * 12 + 4, kPixels = kBits + 6;
+    const auto entry = [&](int tag, int type, int count, int value) {
+        u16(tag), u16(type), u32(count);
+        type == 3 && count == 1 ? (u16(value), u16(0)) : u32(value);
+    };
+    u16(kEntries);
+    entry(256, 3, 1, 2);        // width
+    entry(257, 3, 1, 1);        // height
+    entry(258, 3, 3, kBits);    // 8 bits a sample
+    entry(259, 3, 1, 1);        // no compression
+    entry(262, 3, 1, 2);        // RGB
+    entry(273, 4, 1, kPixels);  // the strip
+    entry(277, 3, 1, 3);        // samples a pixel
+    entry(278, 3, 1, 1);        // rows a strip
+    entry(279, 4, 1, 6);        // the strip's bytes
+    u32(0);
+    u16(8), u16(8), u16(8);
+    t.append("\xFF\0\0\0\0\xFF", 6);
+    return t;
+}
+
 // Each test is a process of its own, so nothing before this one has decoded a picture.
 TEST(OnDemandLibrary, EachLibraryIsLoadedByTheFirstPictureThatNeedsIt) {
     ASSERT_FALSE(isLoaded(PENUMBRIX_LIBHEIF));
@@ -55,6 +82,20 @@ TEST(OnDemandLibrary, EachLibraryIsLoadedByTheFirstPictureThatNeedsIt) {
     loader.decode(codedFixture("jxl-8.jxl"), 3);
     EXPECT_EQ(loader.canvas().imageSize(), kCodedSize);
     EXPECT_TRUE(isLoaded(PENUMBRIX_LIBJXL));
+}
+
+// libtiff apart, as Qt's own image plugins (which writing the PNG above loads) link it.
+TEST(OnDemandLibrary, LibtiffIsLoadedByTheFirstTiffPicture) {
+    ASSERT_FALSE(isLoaded(PENUMBRIX_LIBTIFF));
+    ImageLoader loader;
+    loader.decode(codedFixture("jxl-8.jxl"), 3);
+    EXPECT_FALSE(isLoaded(PENUMBRIX_LIBTIFF));
+
+    loader.decode(tinyTiff(), 3);
+    EXPECT_EQ(loader.canvas().imageSize(), QSize(2, 1));
+    EXPECT_EQ(loader.canvas().view().row(0)[0], 0xFF);  // red, then blue
+    EXPECT_EQ(loader.canvas().view().row(0)[5], 0xFF);
+    EXPECT_TRUE(isLoaded(PENUMBRIX_LIBTIFF));
 }
 
 TEST(OnDemandLibrary, GivesTheLibrarysFunctions) {
