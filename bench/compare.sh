@@ -139,8 +139,12 @@ run_tool() {
             cmd=(env OUT="$out" xargs -P 2 -d '\n' -n 1 sh -c)
             ;;
     esac
-    /usr/bin/time -f '%e %M' -o "$out.time" "${cmd[@]}" <"$input" >/dev/null 2>"$out.err" || true
-    tail -n 1 "$out.time"
+    # time's own clock counts hundredths, too coarse for the small set's quarter second.
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$out.time" "${cmd[@]}" <"$input" >/dev/null 2>"$out.err" || true
+    end=$(date +%s%N)
+    echo "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }') $(tail -n 1 "$out.time")"
 }
 
 start=$SECONDS
