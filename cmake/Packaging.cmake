@@ -40,10 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # programs link); libwmf draws metafile text with the URW fonts, and the file managers' helper
 # shows its reports with notify-send.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# dpkg-shlibdeps cannot see the libraries opened on demand (libheif, libjxl): their packages are
-# named here, found from the files the build read their names from.
+# dpkg-shlibdeps cannot see the libraries opened on demand (libheif, libjxl, libtiff): their
+# packages are named here, found from the files the build read their names from.
 set(_on_demand_depends)
-foreach(_library IN ITEMS HEIF JXL)
+foreach(_library IN ITEMS HEIF JXL TIFF)
     set(_soname ${PENUMBRIX_LIB${_library}})
     execute_process(COMMAND dpkg-query -S "*/${_soname}" OUTPUT_VARIABLE _owner
         RESULT_VARIABLE _status ERROR_QUIET)
