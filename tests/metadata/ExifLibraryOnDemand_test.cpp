@@ -19,7 +19,10 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <latch>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace penumbrix {
 namespace {
@@ -107,6 +110,30 @@ TEST(ExifLibraryOnDemand, IsLoadedByTheFirstBlockThatNeedsIt) {
     expectRewrittenFor(library.tiff, output);
     EXPECT_TRUE(isLoaded(PENUMBRIX_LIBEXIV2));
     EXPECT_TRUE(isLoaded(qPrintable(kBinDir + QStringLiteral("/" PENUMBRIX_EXIF_MODULE))));
+}
+
+// Workers that meet unusual blocks at the same moment: the module is loaded once, under them,
+// and each gets the whole answer. (Run alone, as ctest runs it, the threads race for the first
+// load.)
+TEST(ExifLibraryOnDemand, ThreadsThatNeedItAtOnceAllGetIt) {
+    const QByteArray unusual = handMadeExif(false);
+    const QSize output(300, 200);
+    constexpr int kThreads = 4;
+    std::latch start(kThreads);
+    RewrittenExif results[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            results[t] = rewriteExifForOutput(unusual, output);
+        });
+    for (std::thread& t : threads) t.join();
+    const RewrittenExif one = rewriteExifForOutput(unusual, output);
+    ASSERT_EQ(one.fate, ExifFate::Kept);
+    for (const RewrittenExif& r : results) {
+        EXPECT_EQ(r.fate, ExifFate::Kept);
+        EXPECT_EQ(r.tiff, one.tiff);
+    }
 }
 
 // What the dynamic loader maps before main: the whole chain of needed libraries.
