@@ -37,7 +37,8 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for program in usr/bin/penumbrix usr/bin/penumbrix-cli usr/libexec/penumbrix/penumbrix-metafile; do
+for program in usr/bin/penumbrix usr/bin/penumbrix-cli usr/libexec/penumbrix/penumbrix-metafile \
+    usr/libexec/penumbrix/penumbrix-exif.so; do
     if readelf -S "$root/$program" | grep -q '\.debug_\|\.symtab'; then
         fail "$program is not stripped"
     fi

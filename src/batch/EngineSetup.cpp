@@ -2,7 +2,6 @@
 #include "batch/EngineSetup.h"
 
 #include "decode/DecodeSetup.h"
-#include "metadata/ExifRewrite.h"
 #include "render/KeptMemory.h"
 
 #include <sys/resource.h>
@@ -28,7 +27,6 @@ void installEngineSetup() {
     static std::once_flag once;
     std::call_once(once, [] {
         installDecodeSetup();
-        quietExifLibrary();
         keepFreedCodecMemory();
         raiseOpenFileLimit();
     });

@@ -7,11 +7,6 @@
 
 namespace penumbrix {
 
-// Silences the EXIF library's log, which would print on stderr about damaged metadata; what it
-// cannot read is left out of the output, which is all the user needs to know. Process-wide,
-// called once before any EXIF block is read (installEngineSetup does it for the programs).
-void quietExifLibrary();
-
 // What became of a picture's EXIF block on its way into an output file.
 enum class ExifFate {
     None,        // the picture had none
@@ -41,6 +36,8 @@ RewrittenExif rewriteExifForOutput(QByteArrayView tiff, QSize outputSize);
 
 // The same, always through the EXIF library, which reads the whole block and lays it out
 // afresh. rewriteExifForOutput gives the same tags and fate, only quicker for common blocks.
+// The library lives in a module beside the metafile helper (ProgramFolders::helpers), loaded by
+// the first call that needs it; when it cannot be loaded, every block is Unreadable.
 RewrittenExif rewriteExifThroughLibrary(QByteArrayView tiff, QSize outputSize);
 
 }  // namespace penumbrix

@@ -11,11 +11,6 @@
 using penumbrix::ExifFate;
 using penumbrix::RewrittenExif;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    penumbrix::quietExifLibrary();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const QSize output(1 + data[0] * 257, 1 + data[1] * 251);
