@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,9 @@ TEST(OnDemandLibrary, EachLibraryIsLoadedByTheFirstPictureThatNeedsIt) {
 
 // libtiff apart, as Qt's own image plugins (which writing the PNG above loads) link it.
 TEST(OnDemandLibrary, LibtiffIsLoadedByTheFirstTiffPicture) {
-    ASSERT_FALSE(isLoaded(PENUMBRIX_LIBTIFF));
+    // The test's own picture writers link libtiff, and some builds keep them in this binary;
+    // the programs are checked below whatever the build.
+    if (isLoaded(PENUMBRIX_LIBTIFF)) GTEST_SKIP() << "this build of the test links libtiff";
     ImageLoader loader;
     loader.decode(codedFixture("jxl-8.jxl"), 3);
     EXPECT_FALSE(isLoaded(PENUMBRIX_LIBTIFF));
@@ -96,6 +100,23 @@ TEST(OnDemandLibrary, LibtiffIsLoadedByTheFirstTiffPicture) {
     EXPECT_EQ(loader.canvas().view().row(0)[0], 0xFF);  // red, then blue
     EXPECT_EQ(loader.canvas().view().row(0)[5], 0xFF);
     EXPECT_TRUE(isLoaded(PENUMBRIX_LIBTIFF));
+}
+
+// What the dynamic loader maps before main: the whole chain of needed libraries.
+TEST(OnDemandLibrary, TheProgramsStartWithoutThem) {
+    for (const char* name : {"penumbrix-cli", "penumbrix"}) {
+        SCOPED_TRACE(name);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PENUMBRIX_BIN_DIR "/") + QLatin1String(name), {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray loaded = p.readAllStandardOutput();
+        ASSERT_TRUE(loaded.contains("libQt6Core.so")) << "no list of libraries: " << loaded.data();
+        for (const char* library : {PENUMBRIX_LIBHEIF, PENUMBRIX_LIBJXL, PENUMBRIX_LIBTIFF})
+            EXPECT_FALSE(loaded.contains(library)) << library << " in " << loaded.data();
+    }
 }
 
 TEST(OnDemandLibrary, GivesTheLibrarysFunctions) {
