@@ -197,13 +197,13 @@ bool ReplacingFile::open() {
         }
         files.names.insert(m_temporary);
     }
-    if ((exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0) ||
-        !m_file.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    if (exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0) {
         const int e = errno;
         discard();
         errno = e;
         return false;
     }
+    m_file.start(m_fd);
     return true;
 }
 
@@ -212,10 +212,7 @@ bool ReplacingFile::commit() { return finish() && syncData() && publish(); }
 bool ReplacingFile::finish() {
     if (m_fd < 0) return false;
     if (!m_file.isOpen()) return true;
-    // A write that a full disk cuts short can still report success from the buffer; the size
-    // on disk says whether every byte arrived.
-    const qint64 written = m_file.pos();
-    const bool whole = m_file.flush() && m_file.size() == written;
+    const bool whole = m_file.flushAll();
     m_file.close();
     if (!whole) {
         discard();
@@ -286,6 +283,49 @@ void ReplacingFile::discard() {
     if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
     if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
     forget();
+}
+
+void ReplacingFile::Writer::start(int fd) {
+    m_fd = fd;
+    m_gathered.clear();
+    m_failed = false;
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool ReplacingFile::Writer::flushAll() {
+    if (!m_gathered.isEmpty() && !m_failed) writeOut(m_gathered.constData(), m_gathered.size());
+    m_gathered.clear();
+    return !m_failed;
+}
+
+qint64 ReplacingFile::Writer::writeData(const char* data, qint64 size) {
+    // Gathered up to a size that makes one write of most small pictures' whole file.
+    constexpr qint64 kGather = 64 * 1024;
+    if (m_failed) return -1;
+    if (m_gathered.size() + size <= kGather) {
+        m_gathered.append(data, size);
+        return size;
+    }
+    if (!flushAll()) return -1;
+    if (size < kGather) {
+        m_gathered.append(data, size);
+        return size;
+    }
+    return writeOut(data, size) ? size : -1;
+}
+
+bool ReplacingFile::Writer::writeOut(const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 void ReplacingFile::forget() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 
 namespace penumbrix {
@@ -62,11 +62,32 @@ class ReplacingFile {
     void discard();
     void forget();  // no longer in flight
 
+    // The bytes on their way to the new file, gathered into large writes, straight to its
+    // descriptor: a file device would ask the file system for its size and position on the way.
+    class Writer : public QIODevice {
+      public:
+        void start(int fd);
+        // Writes what is gathered; false when any write failed (a full disk, a size limit).
+        bool flushAll();
+        bool isSequential() const override { return true; }
+
+      protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override;
+
+      private:
+        bool writeOut(const char* data, qint64 size);
+
+        int m_fd = -1;
+        QByteArray m_gathered;
+        bool m_failed = false;
+    };
+
     QByteArray m_target;     // after links; empty when the path names no file
     QByteArray m_temporary;  // the new file's name while it has one; empty while it has none
     bool m_published = false;
     int m_fd = -1;
-    QFile m_file;
+    Writer m_file;
 };
 
 }  // namespace penumbrix
