@@ -84,8 +84,15 @@ TEST(SaveJpg, ReplacesAnExistingOutput) {
 
 // Small outputs sit in a write buffer until the file is committed; a disk that fills up at that
 // last moment must still fail the save, not leave a truncated picture in place of the old one.
+// A noisy picture's JPEG is larger than the buffer and goes out in writes of its own, which
+// must fail the save alike.
 TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
     const QImage image = test::asymmetricImage(48, 40);
+    QImage noisy(480, 360, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width() * 3; ++x)
+            noisy.scanLine(y)[x] = uchar((seed = seed * 1103515245u + 12345u) >> 24);
     PictureMeta meta;
     meta.iccProfile = test::iccProfile({.curvePoints = 2000});
     meta.exif = test::cameraExif({});
@@ -101,6 +108,8 @@ TEST(SaveOutput, ADiskFullAtTheLastFlushKeepsTheEarlierOutput) {
         {"x.jpg", [&](const QString& p) { saveJpg(test::pixelsOf(image), p, 85); },
          err::kInvalidCall},
         {"x.jpg", [&](const QString& p) { saveJpg(test::pixelsOf(image), p, 85, segments); },
+         err::kInvalidCall},
+        {"x.jpg", [&](const QString& p) { saveJpg(test::pixelsOf(noisy), p, 85); },
          err::kInvalidCall},
         {"x.png", [&](const QString& p) { kPngOutput.save(test::pixelsOf(image), meta, p); },
          err::kPathFileAccess},
