@@ -133,9 +133,9 @@ class BatchRunner::Pool {
     Pool(int jobs, const std::function<PreparedFile(const FileJob&, Workspace&)>& step,
          EventPump& pump)
         : m_jobs(jobs), m_step(step), m_pump(pump) {
-        // Syncs wait on the disk, not the processor; several at once let the file system
-        // put them in one journal commit.
-        const int syncers = std::max(2, jobs);
+        // Syncs wait on the disk, not the processor; half a group's at once let the file
+        // system and the disk merge their writes and cache flushes.
+        const int syncers = std::max(static_cast<int>(kGroupFiles) / 2, jobs);
         m_threads.reserve(static_cast<std::size_t>(jobs + syncers));
         for (int i = 0; i < jobs; ++i) m_threads.emplace_back([this] { work(); });
         for (int i = 0; i < syncers; ++i) m_threads.emplace_back([this] { runAside(); });
