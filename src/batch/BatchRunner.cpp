@@ -177,7 +177,7 @@ class BatchRunner::Pool {
             m_awaited = awaited;
             m_awaitsWorker = canDispatch;
         }
-        if (release) m_asideCv.notify_all();
+        if (release) m_asideCv.notify_one();
         return false;
     }
 
@@ -241,19 +241,16 @@ class BatchRunner::Pool {
             m_lastFileNs.store(took.nsecsElapsed());
             const int row = next.first;
             if (prepared->output) {
-                bool release = false;
-                bool wake = false;
+                Wakes wakes;
                 {
                     const std::lock_guard lock(m_mutex);
                     if (m_unsynced.empty()) m_unsyncedSince = Clock::now();
                     m_unsynced.emplace_back(row, std::move(prepared));
-                    --m_processing;
+                    wakes = workerFreedLocked();
                     // The first file of a group sets a syncing thread's clock.
-                    release = m_unsynced.size() == 1 || groupDueLocked();
-                    wake = workerFreedLocked();
+                    wakes.syncer = wakes.syncer || m_unsynced.size() == 1;
                 }
-                if (release) m_asideCv.notify_all();
-                if (wake) m_pump.wake();
+                wake(wakes);
             } else {
                 finish(row, Finished{std::move(*prepared), false}, true);
             }
@@ -312,31 +309,41 @@ class BatchRunner::Pool {
     // Wakes the calling thread only for what it waits for: each wake costs a switch of
     // threads, which over hundreds of small files a second is a good part of the time.
     void finish(int row, Finished finished, bool workerFree) {
-        bool release = false;
-        bool wake = false;
+        Wakes wakes;
         {
             const std::lock_guard lock(m_mutex);
             m_finished.emplace(row, std::move(finished));
+            if (workerFree) wakes = workerFreedLocked();
             if (row == m_awaited) {
                 m_awaited = 0;
-                wake = true;
-            }
-            if (workerFree) {
-                --m_processing;
-                release = groupDueLocked();
-                wake = workerFreedLocked() || wake;
+                wakes.run = true;
             }
         }
-        if (release) m_asideCv.notify_all();
-        if (wake) m_pump.wake();
+        wake(wakes);
     }
 
-    // Whether the run's thread, waiting to dispatch, is to be woken now a worker is free.
-    bool workerFreedLocked() {
-        // Once half the waiting rows are taken, so that it dispatches several at a time.
-        if (!m_awaitsWorker || m_processing > m_jobs + waitingRows() / 2) return false;
-        m_awaitsWorker = false;
-        return true;
+    // Whom a change wakes: a syncing thread (one, which releases a due group to the others)
+    // and the run's thread.
+    struct Wakes {
+        bool syncer = false;
+        bool run = false;
+    };
+
+    void wake(Wakes wakes) {
+        if (wakes.syncer) m_asideCv.notify_one();
+        if (wakes.run) m_pump.wake();
+    }
+
+    // A worker is back: its group may be due, and the run's thread, waiting to dispatch, is
+    // woken once half the waiting rows are taken, so that it dispatches several at a time.
+    Wakes workerFreedLocked() {
+        --m_processing;
+        Wakes wakes{groupDueLocked(), false};
+        if (m_awaitsWorker && m_processing <= m_jobs + waitingRows() / 2) {
+            m_awaitsWorker = false;
+            wakes.run = true;
+        }
+        return wakes;
     }
 
     const int m_jobs;
