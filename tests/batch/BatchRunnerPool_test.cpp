@@ -55,6 +55,28 @@ struct Shown {
     QStringList log;
 };
 
+// A recorder whose rows dispatched (their "Processing: " text) and completed a worker's step
+// may wait for.
+struct WatchingRecorder : test::BatchRecorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int dispatched = 0;
+    int completed = 0;
+    void setProgressText(const QString& t) override {
+        BatchRecorder::setProgressText(t);
+        if (t.startsWith(QStringLiteral("Processing: "))) counted(dispatched);
+    }
+    void fileCompleted(const FileCompletion& f) override {
+        BatchRecorder::fileCompleted(f);
+        counted(completed);
+    }
+    void counted(int& count) {
+        const std::lock_guard lock(mutex);
+        ++count;
+        changed.notify_all();
+    }
+};
+
 class PoolRunTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_in.isValid()); }
@@ -252,32 +274,15 @@ TEST_F(PoolRunTest, QuickFilesAreDispatchedAheadOfTheWorkerAndSlowOnesAreNot) {
         SCOPED_TRACE(c.name);
         Inputs in;
         for (int i = 1; i <= 20; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
-        std::mutex mutex;
-        std::condition_variable changed;
-        int dispatched = 0;
         std::optional<int> dispatchedDuringRow4;
-        struct Watching : test::BatchRecorder {
-            std::mutex* mutex = nullptr;
-            std::condition_variable* changed = nullptr;
-            int* dispatched = nullptr;
-            void setProgressText(const QString& t) override {
-                BatchRecorder::setProgressText(t);
-                if (!t.startsWith(QStringLiteral("Processing: "))) return;
-                const std::lock_guard lock(*mutex);
-                ++*dispatched;
-                changed->notify_all();
-            }
-        } rec;
-        rec.mutex = &mutex;
-        rec.changed = &changed;
-        rec.dispatched = &dispatched;
+        WatchingRecorder rec;
         auto step = [&](const FileJob& job, Workspace&) {
             if (c.takes > 0ms) std::this_thread::sleep_for(c.takes);
             if (job.path.endsWith(QStringLiteral("r4.png"))) {
-                std::unique_lock lock(mutex);
-                if (c.ahead) changed.wait_for(lock, 10s, [&] { return dispatched >= 5; });
-                changed.wait_for(lock, 50ms, [] { return false; });  // time to dispatch more
-                dispatchedDuringRow4 = dispatched;
+                std::unique_lock lock(rec.mutex);
+                if (c.ahead) rec.changed.wait_for(lock, 10s, [&] { return rec.dispatched >= 5; });
+                rec.changed.wait_for(lock, 50ms, [] { return false; });  // time to dispatch more
+                dispatchedDuringRow4 = rec.dispatched;
             }
             return PreparedFile{};  // nothing to write
         };
@@ -318,30 +323,14 @@ TEST_F(PoolRunTest, QuickOutputsWaitForTheirGroupAndASlowOneIsSyncedAtOnce) {
         for (int i = 1; i <= kRows; ++i) in.rows << QStringLiteral("/nowhere/r%1.png").arg(i);
         QTemporaryDir out;
         in.folder = out.path();
-        std::mutex mutex;
-        std::condition_variable changed;
-        int completed = 0;
-        struct Watching : test::BatchRecorder {
-            std::mutex* mutex = nullptr;
-            std::condition_variable* changed = nullptr;
-            int* completed = nullptr;
-            void fileCompleted(const FileCompletion& f) override {
-                BatchRecorder::fileCompleted(f);
-                const std::lock_guard lock(*mutex);
-                ++*completed;
-                changed->notify_all();
-            }
-        } rec;
-        rec.mutex = &mutex;
-        rec.changed = &changed;
-        rec.completed = &completed;
+        WatchingRecorder rec;
         std::chrono::steady_clock::time_point row1Made;
         std::optional<std::chrono::nanoseconds> row1Waited;
         auto step = [&](const FileJob& job, Workspace&) {
             if (c.takes > 0ms) std::this_thread::sleep_for(c.takes);
             if (job.path.endsWith(QStringLiteral("r4.png"))) {
-                std::unique_lock lock(mutex);
-                if (changed.wait_for(lock, 10s, [&] { return completed >= 1; }))
+                std::unique_lock lock(rec.mutex);
+                if (rec.changed.wait_for(lock, 10s, [&] { return rec.completed >= 1; }))
                     row1Waited = std::chrono::steady_clock::now() - row1Made;
             }
             PreparedFile prepared;

@@ -6,15 +6,12 @@
 #include "core/AppError.h"
 #include "decode/ImageLoader.h"
 #include "support/CodedFixtures.h"
+#include "support/LoadedLibraries.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <functional>
@@ -23,12 +20,6 @@ namespace penumbrix {
 namespace {
 
 using namespace test;
-
-bool isLoaded(const char* soname) {
-    void* const handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);  // drops only the reference NOLOAD took
-    return handle != nullptr;
-}
 
 QByteArray pngFile() {
     QImage image(5, 4, QImage::Format_RGB888);
@@ -106,13 +97,8 @@ TEST(OnDemandLibrary, LibtiffIsLoadedByTheFirstTiffPicture) {
 TEST(OnDemandLibrary, TheProgramsStartWithoutThem) {
     for (const char* name : {"penumbrix-cli", "penumbrix"}) {
         SCOPED_TRACE(name);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PENUMBRIX_BIN_DIR "/") + QLatin1String(name), {});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QByteArray loaded = p.readAllStandardOutput();
+        const QByteArray loaded =
+            librariesAtStart(QStringLiteral(PENUMBRIX_BIN_DIR "/") + QLatin1String(name));
         ASSERT_TRUE(loaded.contains("libQt6Core.so")) << "no list of libraries: " << loaded.data();
         for (const char* library : {PENUMBRIX_LIBHEIF, PENUMBRIX_LIBJXL, PENUMBRIX_LIBTIFF})
             EXPECT_FALSE(loaded.contains(library)) << library << " in " << loaded.data();

@@ -6,6 +6,7 @@
 #include "metadata/ExifPatch.h"
 #include "metadata/ExifRewrite.h"
 #include "metadata/TiffBytes.h"
+#include "support/LoadedLibraries.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <latch>
@@ -28,12 +27,7 @@ namespace penumbrix {
 namespace {
 
 const QString kBinDir = QStringLiteral(PENUMBRIX_BIN_DIR);
-
-bool isLoaded(const char* name) {
-    void* const handle = ::dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);  // drops only the reference NOLOAD took
-    return handle != nullptr;
-}
+using test::isLoaded;
 
 // A little-endian EXIF block: IFD0 with Make "Example" and Orientation 6, nothing else. With
 // `inOrder` false the two entries come in the wrong order, which the library reads and the
@@ -140,13 +134,7 @@ TEST(ExifLibraryOnDemand, ThreadsThatNeedItAtOnceAllGetIt) {
 TEST(ExifLibraryOnDemand, TheProgramsStartWithoutIt) {
     for (const char* name : {"penumbrix-cli", "penumbrix"}) {
         SCOPED_TRACE(name);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.start(kBinDir + u'/' + QLatin1String(name), {});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QByteArray loaded = p.readAllStandardOutput();
+        const QByteArray loaded = test::librariesAtStart(kBinDir + u'/' + QLatin1String(name));
         ASSERT_TRUE(loaded.contains("libQt6Core.so")) << "no list of libraries: " << loaded.data();
         EXPECT_FALSE(loaded.contains(PENUMBRIX_LIBEXIV2)) << loaded.data();
     }
