@@ -3,6 +3,7 @@
 
 #include "metadata/ExifLibraryModule.h"
 #include "metadata/ExifPatch.h"
+#include "metadata/TiffBytes.h"
 #include "platform/ProgramFolders.h"
 
 #include <QFile>
@@ -31,6 +32,16 @@ PenumbrixRewriteExif libraryRewrite() {
     return entry;
 }
 
+// An empty IFD0 with nothing after it, as some editors write: the library finds no tag in it
+// and leaves it out, so loading the library for it would change nothing.
+bool holdsNoTags(QByteArrayView tiff) {
+    const TiffBytes t(tiff);
+    if (!t.valid()) return false;
+    const uint32_t ifd0 = t.firstDirectory();
+    if (ifd0 < 8 || uint64_t(ifd0) + 2 + 4 > t.size()) return false;
+    return t.u16(ifd0) == 0 && t.u32(ifd0 + 2) == 0;
+}
+
 }  // namespace
 
 RewrittenExif rewriteExifForOutput(QByteArrayView tiff, QSize outputSize) {
@@ -38,6 +49,7 @@ RewrittenExif rewriteExifForOutput(QByteArrayView tiff, QSize outputSize) {
     // into the library costs more than decoding and encoding a small picture.
     if (std::optional<QByteArray> patched = patchExifForOutput(tiff, outputSize))
         return {std::move(*patched), ExifFate::Kept};
+    if (holdsNoTags(tiff)) return {{}, ExifFate::Unreadable};
     return rewriteExifThroughLibrary(tiff, outputSize);
 }
 

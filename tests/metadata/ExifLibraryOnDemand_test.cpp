@@ -54,6 +54,28 @@ QByteArray handMadeExif(bool inOrder) {
     return b;
 }
 
+// Blocks whose IFD0 has no entry. Only those with nothing after it hold no tag at all.
+struct EmptyIfd0 {
+    const char* name;
+    QByteArray tiff;
+    bool holdsNothing;
+};
+
+std::vector<EmptyIfd0> emptyIfd0Blocks() {
+    // Header, IFD0 (count, next directory), then whatever the next directory points at.
+    return {
+        {"big-endian, as editors write it", QByteArray::fromHex("4d4d002a00000008 0000 00000000"),
+         true},
+        {"little-endian, after padding",
+         QByteArray::fromHex("49492a000c000000 7061642e 0000 00000000"), true},
+        // IFD1 holds one entry, ImageWidth 160.
+        {"followed by a thumbnail directory",
+         QByteArray::fromHex("49492a0008000000 0000 0e000000 0100 0001 0300 01000000 a0000000 "
+                             "00000000"),
+         false},
+    };
+}
+
 // SHORT and LONG values of count 1 in the directory at `offset`, by tag.
 std::map<int, uint32_t> numbers(const TiffBytes& t, uint32_t offset) {
     std::map<int, uint32_t> values;
@@ -94,6 +116,14 @@ TEST(ExifLibraryOnDemand, IsLoadedByTheFirstBlockThatNeedsIt) {
     EXPECT_FALSE(isLoaded(PENUMBRIX_LIBEXIV2)) << "loaded for a block the quick way takes";
     EXPECT_EQ(rewriteExifForOutput({}, output).fate, ExifFate::None);
     EXPECT_FALSE(isLoaded(PENUMBRIX_LIBEXIV2)) << "loaded for no block";
+    for (const EmptyIfd0& c : emptyIfd0Blocks()) {
+        if (!c.holdsNothing) continue;
+        SCOPED_TRACE(c.name);
+        const RewrittenExif nothing = rewriteExifForOutput(c.tiff, output);
+        EXPECT_EQ(nothing.fate, ExifFate::Unreadable);
+        EXPECT_TRUE(nothing.tiff.isEmpty());
+    }
+    EXPECT_FALSE(isLoaded(PENUMBRIX_LIBEXIV2)) << "loaded for a block without tags";
 
     const QByteArray unusual = handMadeExif(false);
     ASSERT_FALSE(patchExifForOutput(unusual, output).has_value()) << "fixture";
@@ -104,6 +134,17 @@ TEST(ExifLibraryOnDemand, IsLoadedByTheFirstBlockThatNeedsIt) {
     expectRewrittenFor(library.tiff, output);
     EXPECT_TRUE(isLoaded(PENUMBRIX_LIBEXIV2));
     EXPECT_TRUE(isLoaded(qPrintable(kBinDir + QStringLiteral("/" PENUMBRIX_EXIF_MODULE))));
+
+    // What the library makes of the same blocks: a tagless one left out just the same, one
+    // with a thumbnail directory read and kept, so that one must still reach it.
+    for (const EmptyIfd0& c : emptyIfd0Blocks()) {
+        SCOPED_TRACE(c.name);
+        const RewrittenExif byLibrary = rewriteExifThroughLibrary(c.tiff, output);
+        EXPECT_EQ(byLibrary.fate, c.holdsNothing ? ExifFate::Unreadable : ExifFate::Kept);
+        const RewrittenExif chosen = rewriteExifForOutput(c.tiff, output);
+        EXPECT_EQ(chosen.fate, byLibrary.fate);
+        EXPECT_EQ(chosen.tiff, byLibrary.tiff);
+    }
 }
 
 // Workers that meet unusual blocks at the same moment: the module is loaded once, under them,
