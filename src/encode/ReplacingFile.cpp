@@ -22,16 +22,26 @@ namespace penumbrix {
 
 namespace {
 
-// The file a chain of links ends at (a relative target counts from the link's folder); `path`
-// itself when it is no link, or when the chain is longer than 128 links.
-QByteArray followLinks(const QByteArray& path) {
+// Where a chain of links ends (a relative target counts from the link's folder): `path` itself
+// when it is no link, or when the chain is longer than 128 links. The last lstat also answers
+// the stat() of the end whenever it found no link there, or nothing at all.
+struct LinkEnd {
+    QByteArray path;
+    bool statKnown = false;
+    bool exists = false;
+    struct stat st {};
+};
+
+LinkEnd followLinks(const QByteArray& path) {
     QByteArray current = path;
     for (int depth = 0; depth < 128; ++depth) {
-        struct stat st {};
-        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        LinkEnd end{current, true, false, {}};
+        if (::lstat(current.constData(), &end.st) != 0) return end;
+        end.exists = true;
+        if (!S_ISLNK(end.st.st_mode)) return end;
         QByteArray target(4096, Qt::Uninitialized);
         const ssize_t n = ::readlink(current.constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size()) return current;
+        if (n <= 0 || n >= target.size()) return {current};
         target.truncate(n);
         if (!target.startsWith('/')) {
             const qsizetype slash = current.lastIndexOf('/');
@@ -39,7 +49,7 @@ QByteArray followLinks(const QByteArray& path) {
         }
         current = target;
     }
-    return path;
+    return {path};
 }
 
 QByteArray randomLetters(int n) {
@@ -140,10 +150,7 @@ void ReplacingFile::resumeAfterAbandon() {
     files.abandoned = false;
 }
 
-ReplacingFile::ReplacingFile(const QString& path) {
-    const QByteArray native = nativePath(path);
-    if (!native.isEmpty()) m_target = followLinks(native);
-}
+ReplacingFile::ReplacingFile(const QString& path) : m_target(nativePath(path)) {}
 
 ReplacingFile::~ReplacingFile() { discard(); }
 
@@ -154,8 +161,11 @@ bool ReplacingFile::open() {
         errno = ENOENT;
         return false;
     }
-    struct stat existing {};
-    const bool exists = ::stat(m_target.constData(), &existing) == 0;
+    LinkEnd end = followLinks(m_target);
+    m_target = std::move(end.path);
+    if (!end.statKnown) end.exists = ::stat(m_target.constData(), &end.st) == 0;
+    const bool exists = end.exists;
+    const struct stat& existing = end.st;
     if (exists && S_ISDIR(existing.st_mode)) {
         errno = EISDIR;
         return false;

@@ -83,7 +83,7 @@ class ReplacingFile {
         bool m_failed = false;
     };
 
-    QByteArray m_target;     // after links; empty when the path names no file
+    QByteArray m_target;     // after links once open; empty when the path names no file
     QByteArray m_temporary;  // the new file's name while it has one; empty while it has none
     bool m_published = false;
     int m_fd = -1;

@@ -214,11 +214,15 @@ TEST(SaveOutput, ReplacesAsASaveFileWould) {
 
         const QString target = dir.filePath(QStringLiteral("elsewhere/target.out"));
         test::writeAll(target, "earlier");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
         const QString link = dir.filePath(QStringLiteral("link.out"));
         ASSERT_EQ(::symlink("elsewhere/target.out", QFile::encodeName(link).constData()), 0);
         save(link);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QImage(target).isNull());
+        // The permissions kept are the file's, not the link's.
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
 
         const QString folder = dir.filePath(QStringLiteral("folder.out"));
         ASSERT_TRUE(QDir().mkdir(folder));
