@@ -40,9 +40,14 @@ InputFile::InputFile(const QString& path, QByteArray& buffer) : m_buffer(&buffer
         throw AppError(err::kInvalidPicture);
     }
     m_size = st.st_size;
-    m_head.resize(static_cast<qsizetype>(std::min<qint64>(m_size, kSignatureBytes)));
     try {
-        m_head.truncate(static_cast<qsizetype>(readAt(0, m_head.data(), m_head.size())));
+        if (m_size <= kWholeAtOnceBytes) {
+            all();
+            m_head = m_bytes.first(std::min(m_bytes.size(), kSignatureBytes)).toByteArray();
+        } else {
+            m_head.resize(static_cast<qsizetype>(std::min<qint64>(m_size, kSignatureBytes)));
+            m_head.truncate(static_cast<qsizetype>(readAt(0, m_head.data(), m_head.size())));
+        }
     } catch (...) {
         ::close(m_fd);
         throw;

@@ -9,6 +9,7 @@ namespace penumbrix {
 
 // One input picture's bytes. Opening reads only the signature (the first kSignatureBytes);
 // the rest is read when a decoder asks, so a large file that is no picture costs one small read.
+// A file of at most kWholeAtOnceBytes is read whole as it opens: one read instead of two.
 // A file opened from a path is a regular file, opened without blocking (a FIFO named x.jpg
 // fails at once) and no larger than kMaxInputBytes.
 class InputFile {
@@ -17,6 +18,8 @@ class InputFile {
     static constexpr qsizetype kSignatureBytes = 128;
     // No compressed picture within the canvas limit comes near this; anything larger is not ours.
     static constexpr qint64 kMaxInputBytes = 608'000'000;
+    // A picture this small is decoded whole anyway; anything else this small costs little more.
+    static constexpr qint64 kWholeAtOnceBytes = 256 * 1024;
 
     // Opens `path` (its bytes as util/NativePath.h keeps them). `buffer` receives the whole file
     // when a decoder asks for it; its memory is kept for the next file. Throws AppError 53 missing,
