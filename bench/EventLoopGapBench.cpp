@@ -5,9 +5,12 @@
 // precise timer. Prints the longest gap between two turns, the 99th percentile and the run time
 // of each run, and the window's resident memory when idle before the first run and after each.
 //
-// Usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] (PHOTOS... | --files-from LIST)
+// Usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] [--no-gaps]
+//                              (PHOTOS... | --files-from LIST)
 // The photos are repeated until the list has N rows (500 by default). The platform is
 // QT_QPA_PLATFORM's, offscreen when unset. The outputs go to DIR, else to a temporary folder.
+// --no-gaps times the run alone: the 1 ms timer wakes the window's thread a thousand times a
+// second, which takes processor time from the workers and so lengthens the run it measures.
 #include "app/MainWindow.h"
 #include "batch/BatchRunner.h"
 #include "batch/EngineSetup.h"
@@ -35,7 +38,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] "
+                 "usage: event_loop_gap_bench [--rows N] [--runs N] [--output DIR] [--no-gaps] "
                  "(PHOTOS... | --files-from LIST)\n");
     return 2;
 }
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
 
     int rows = 500;
     int runs = 1;
+    bool gaps = true;
     QString outDir;
     QStringList photos;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
             rows = args[++i].toInt();
         } else if (a == QLatin1String("--runs") && hasValue) {
             runs = args[++i].toInt();
+        } else if (a == QLatin1String("--no-gaps")) {
+            gaps = false;
         } else if (a == QLatin1String("--output") && hasValue) {
             outDir = args[++i];
         } else if (a == QLatin1String("--files-from") && hasValue) {
@@ -153,7 +159,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, [&] {
             clock.start();
             turns.push_back(0);
-            tick.start();
+            if (gaps) tick.start();
             window.startButton().click();
         });
         QApplication::exec();
@@ -164,14 +170,22 @@ int main(int argc, char** argv) {
         }
         turns.push_back(runNs);
 
-        std::vector<qint64> gaps;
-        for (size_t i = 1; i < turns.size(); ++i) gaps.push_back(turns[i] - turns[i - 1]);
-        std::sort(gaps.begin(), gaps.end());
-        const qint64 p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
-        std::printf(
-            "run %d: longest gap %.1f ms, 99th percentile %.1f ms, %zu turns, run %.2f s, "
-            "idle resident memory after it %.1f MB\n",
-            run, ms(gaps.back()), ms(p99), turns.size(), ms(runNs) / 1000.0, idleResidentMb());
+        if (gaps) {
+            std::vector<qint64> between;
+            for (size_t i = 1; i < turns.size(); ++i) between.push_back(turns[i] - turns[i - 1]);
+            std::sort(between.begin(), between.end());
+            const qint64 p99 = between[std::min(between.size() - 1, between.size() * 99 / 100)];
+            std::printf(
+                "run %d: longest gap %.1f ms, 99th percentile %.1f ms, %zu turns, run %.2f s, "
+                "idle resident memory after it %.1f MB\n",
+                run, ms(between.back()), ms(p99), turns.size(), ms(runNs) / 1000.0,
+                idleResidentMb());
+        } else {
+            std::printf(
+                "run %d: gaps not measured, run %.2f s, idle resident memory after it "
+                "%.1f MB\n",
+                run, ms(runNs) / 1000.0, idleResidentMb());
+        }
         for (const QString& r : reports) std::printf("report: %s\n", qPrintable(r));
     }
     return 0;

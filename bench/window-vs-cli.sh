@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The window's run beside penumbrix-cli's on the same lists: the photos of bench/make-corpus.sh
 # and 10,000 tiny pictures (48x32, made here in CORPUS/tiny from the small set when missing).
-# Usage: bench/window-vs-cli.sh CORPUS [ROUNDS]   (3 rounds by default)
+# Usage: bench/window-vs-cli.sh CORPUS [ROUNDS]   (15 rounds by default)
 #
 # Both write JPEG with a 14 px shadow into a fresh folder, two workers each (--jobs 2; the
 # window takes one per core). The window is the real main window offscreen, driven by
-# event_loop_gap_bench, which clicks "Start Adding" and times the run to "Done."; the
-# command line is timed whole, start-up included. Rounds alternate the two; the table gives
+# event_loop_gap_bench, which clicks "Start Adding" and times the run to "Done." (with
+# --no-gaps: its 1 ms timer would take time from the run); the command line is timed whole,
+# start-up included. A round's ratio swings by 10 % or more either way over the photos, whose
+# syncs dominate, hence the many rounds. Rounds alternate the two; the table gives
 # the median seconds and the median ratio window / command line of the same round, then the
 # window's resident memory idle before a first run and after three runs of the photos.
 set -euo pipefail
@@ -17,7 +19,7 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     exit 2
 fi
 corpus=$(cd "$1" && pwd)
-rounds=${2:-3}
+rounds=${2:-15}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 bin=${BUILD_DIR:-$repo/build}/bin
 for exe in penumbrix-cli event_loop_gap_bench; do
@@ -63,7 +65,7 @@ for r in $(seq 1 "$rounds"); do
             out=$work/out && rm -rf "$out" && mkdir "$out"
             sync
             if [ $tool = window ]; then
-                secs=$("$bin/event_loop_gap_bench" --rows "$n" --output "$out" \
+                secs=$("$bin/event_loop_gap_bench" --no-gaps --rows "$n" --output "$out" \
                     --files-from "${list[$s]}" 2>/dev/null | sed -n 's/.* run \([0-9.]*\) s.*/\1/p')
             else
                 start=$(date +%s.%N)
